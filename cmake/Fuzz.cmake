@@ -1,0 +1,16 @@
+# larkbox_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir)
+# Builds a libFuzzer target (with clang) and registers a CTest that replays its corpus.
+# With a compiler that has no libFuzzer, a small driver replays the corpus files instead.
+function(larkbox_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(LARKBOX_LIBFUZZER)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_CORPUS})
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
+    add_test(NAME ${name}_corpus COMMAND ${name} ${F_CORPUS})
+  endif()
+endfunction()

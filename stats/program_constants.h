@@ -1,0 +1,33 @@
+// The values a build compiles in (hosts, link targets, the default avatar) gathered in
+// one struct that the window is built with, so that tests and the demo can hand in
+// their own local servers, CA bundle, opener and configuration folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "text/text.h"
+
+namespace larkbox {
+
+struct ProgramConstants {
+  Text statsServiceHost;   // plain HTTP, may carry ":port"
+  Text imageNetworkHost;   // HTTPS, may carry ":port"
+  Text defaultAvatarHash;  // "fe/fef49e..." form
+  Text tutorialVideoUrl;
+  Text feedbackChatUrl;
+  Text profilePageUrl;
+  Text microblogUrl;
+  std::string caFile;  // empty: the system's trust store
+
+  // Program that opens a URL in the browser, given the URL as its one argument.
+  std::string urlOpener = "xdg-open";
+  // Roaming application-data folder ending in a backslash; left out, the program
+  // looks for the game's Wine or Steam Play prefix.
+  std::optional<Text> appDataFolder;
+
+  // The values of this build (the LARKBOX_* cache variables).
+  static ProgramConstants fromBuild();
+};
+
+}  // namespace larkbox
