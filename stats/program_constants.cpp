@@ -1,0 +1,20 @@
+#include "stats/program_constants.h"
+
+#include "build_constants.h"
+
+namespace larkbox {
+
+ProgramConstants ProgramConstants::fromBuild() {
+  ProgramConstants constants;
+  constants.statsServiceHost = build::kStatsServiceHost;
+  constants.imageNetworkHost = build::kImageNetworkHost;
+  constants.defaultAvatarHash = build::kDefaultAvatarHash;
+  constants.tutorialVideoUrl = build::kTutorialVideoUrl;
+  constants.feedbackChatUrl = build::kFeedbackChatUrl;
+  constants.profilePageUrl = build::kProfilePageUrl;
+  constants.microblogUrl = build::kMicroblogUrl;
+  constants.caFile = build::kCaFile;
+  return constants;
+}
+
+}  // namespace larkbox
