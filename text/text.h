@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace larkbox {
@@ -29,6 +30,7 @@ class Text final {
   Text(const char* bytes);         // NOLINT(google-explicit-constructor): literals read as texts
   Text(std::string_view bytes);    // NOLINT(google-explicit-constructor)
   Text(const std::string& bytes);  // NOLINT(google-explicit-constructor)
+  Text(std::string&& bytes);       // NOLINT(google-explicit-constructor): takes the buffer over
 
   const std::string& str() const { return bytes_; }
   std::string_view view() const { return bytes_; }
