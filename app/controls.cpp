@@ -1,0 +1,101 @@
+#include "app/controls.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace larkbox {
+namespace {
+
+// A click is a left-button press and a release inside the same control.
+bool startsClick(const QMouseEvent* event) { return event->button() == Qt::LeftButton; }
+
+bool endsClick(const QWidget* widget, const QMouseEvent* event) {
+  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
+}  // namespace
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  // Transparent ground: whatever lies beneath (a picture, the background) shows through.
+  setAutoFillBackground(false);
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Label::setCaption(const QString& caption) {
+  caption_ = caption;
+  QString shown = caption;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QChar(u'\r'), QChar(u'\n'));
+  setText(shown);
+}
+
+void Label::mousePressEvent(QMouseEvent* event) {
+  pressed_ = startsClick(event);
+  event->accept();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && endsClick(this, event);
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+bool PictureBox::setPicture(const QByteArray& encodedImage) {
+  QImage image;
+  if (!encodedImage.isEmpty()) image.loadFromData(encodedImage);
+  setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image)));
+  return !pixmap_.isNull();
+}
+
+void PictureBox::setPixmap(QPixmap pixmap) {
+  pixmap_ = std::move(pixmap);
+  update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+  if (pixmap_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(rect(), pixmap_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  pressed_ = startsClick(event);
+  event->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && endsClick(this, event);
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {}
+
+void EditBox::mousePressEvent(QMouseEvent* event) {
+  pressed_ = startsClick(event);
+  QLineEdit::mousePressEvent(event);
+}
+
+void EditBox::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && endsClick(this, event);
+  pressed_ = false;
+  QLineEdit::mouseReleaseEvent(event);
+  if (click) emit clicked();
+}
+
+GroupBox::GroupBox(QWidget* parent) : QGroupBox(parent) {}
+
+Button::Button(QWidget* parent) : QPushButton(parent) {}
+
+}  // namespace larkbox

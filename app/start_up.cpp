@@ -1,0 +1,42 @@
+#include "app/start_up.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+#include <memory>
+
+#include "app/exit_handlers.h"
+#include "app/global_objects.h"
+#include "app/main_window.h"
+
+namespace larkbox {
+
+void exitCleanUp() { destroyGlobalObjects(); }
+
+int startUp(const ProgramConstants& constants) {
+  createGlobalObjects();
+  exitHandlers().add(&exitCleanUp);
+
+  std::unique_ptr<MainWindow> window;
+  try {
+    window = std::make_unique<MainWindow>(constants);
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QStringLiteral("云雀盒~v1.0"),
+                          QStringLiteral("主窗口无法创建，程序将退出。\n%1")
+                              .arg(QString::fromLocal8Bit(error.what())));
+    return -1;
+  }
+  window->raiseCreated();
+  window->show();
+
+  // The loop ends when the last window has closed; the window itself goes before the
+  // exit handlers run.
+  QApplication::setQuitOnLastWindowClosed(true);
+  QApplication::exec();
+  window.reset();
+
+  exitHandlers().runAll();
+  return 0;
+}
+
+}  // namespace larkbox
