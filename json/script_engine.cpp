@@ -1,0 +1,325 @@
+#include "json/script_engine.h"
+
+#include <duktape.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "text/gbk.h"
+
+namespace larkbox {
+
+// The heap's memory and its fatal-error escape.
+//
+// Every block Duktape allocates carries a small header that links it into a list, so
+// that after a fatal error the whole heap can be given back without asking Duktape,
+// whose state is then undefined, to destroy it.
+struct ScriptEngine::Heap {
+  struct alignas(std::max_align_t) Block {
+    Block* prev;
+    Block* next;
+  };
+
+  Block blocks{&blocks, &blocks};
+  std::jmp_buf escape{};
+  bool armed = false;
+  bool broken = false;
+
+  void link(Block* block) {
+    block->prev = &blocks;
+    block->next = blocks.next;
+    blocks.next->prev = block;
+    blocks.next = block;
+  }
+  static void unlink(Block* block) {
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+  }
+  void releaseAll() {
+    while (blocks.next != &blocks) {
+      Block* block = blocks.next;
+      unlink(block);
+      std::free(block);
+    }
+  }
+
+  static void* allocate(void* udata, duk_size_t size) {
+    if (size == 0) {
+      return nullptr;
+    }
+    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+    if (block == nullptr) {
+      return nullptr;
+    }
+    static_cast<Heap*>(udata)->link(block);
+    return block + 1;
+  }
+  static void release(void* /*udata*/, void* ptr) {
+    if (ptr == nullptr) {
+      return;
+    }
+    Block* block = static_cast<Block*>(ptr) - 1;
+    unlink(block);
+    std::free(block);
+  }
+  static void* reallocate(void* udata, void* ptr, duk_size_t size) {
+    if (ptr == nullptr) {
+      return allocate(udata, size);
+    }
+    if (size == 0) {
+      release(udata, ptr);
+      return nullptr;
+    }
+    Block* block = static_cast<Block*>(ptr) - 1;
+    unlink(block);
+    auto* moved = static_cast<Block*>(std::realloc(block, sizeof(Block) + size));
+    if (moved == nullptr) {
+      static_cast<Heap*>(udata)->link(block);  // the old block is still valid
+      return nullptr;
+    }
+    static_cast<Heap*>(udata)->link(moved);
+    return moved + 1;
+  }
+
+  // Duktape's fatal handler must not return. Inside a protected region it jumps back
+  // to that region's entry, which marks the heap broken; outside one (which no code
+  // path of ours reaches) there is nothing safe left to do.
+  [[noreturn]] static void onFatal(void* udata, const char* /*message*/) {
+    auto* heap = static_cast<Heap*>(udata);
+    if (heap != nullptr && heap->armed) {
+      heap->broken = true;
+      std::longjmp(heap->escape, 1);
+    }
+    std::abort();
+  }
+};
+
+namespace {
+
+// Runs one step on a heap with the fatal escape armed. step is a captureless
+// function; nothing with a destructor lives between setjmp and a possible longjmp.
+template <typename Step>
+bool guarded(ScriptEngine::Context* ctx, void* heapData, bool& armed, std::jmp_buf& escape,
+             Step step, void* data) {
+  // Keep an outer region's escape, should a step ever nest.
+  std::jmp_buf outer;
+  const bool wasArmed = armed;
+  std::memcpy(&outer, &escape, sizeof(std::jmp_buf));
+  armed = true;
+  volatile bool ok = false;  // read after a longjmp
+  if (setjmp(escape) == 0) {
+    ok = step(ctx, heapData, data);
+  }
+  armed = wasArmed;
+  std::memcpy(&escape, &outer, sizeof(std::jmp_buf));
+  return ok;
+}
+
+struct Source {
+  const char* data;
+  duk_size_t size;
+};
+
+duk_ret_t runProgram(duk_context* ctx, void* data) {
+  auto* source = static_cast<Source*>(data);
+  duk_compile_lstring(ctx, 0, source->data, source->size);
+  duk_call(ctx, 0);
+  return 1;
+}
+
+duk_ret_t evalToText(duk_context* ctx, void* data) {
+  auto* source = static_cast<Source*>(data);
+  duk_eval_lstring(ctx, source->data, source->size);
+  if (!duk_is_null_or_undefined(ctx, -1)) {
+    duk_to_string(ctx, -1);  // undefined stays as the mark of the empty text
+  }
+  return 1;
+}
+
+duk_ret_t evalToNumber(duk_context* ctx, void* data) {
+  auto* source = static_cast<Source*>(data);
+  duk_eval_lstring(ctx, source->data, source->size);
+  double value = 0;
+  if (duk_is_number(ctx, -1)) {
+    value = duk_get_number(ctx, -1);
+  } else if (!duk_is_null_or_undefined(ctx, -1)) {
+    value = duk_to_number(ctx, -1);
+    if (std::isnan(value)) {
+      value = 0;  // a value that does not read as a number cannot be converted
+    }
+  }
+  duk_pop(ctx);
+  duk_push_number(ctx, value);
+  return 1;
+}
+
+duk_ret_t evalToBool(duk_context* ctx, void* data) {
+  auto* source = static_cast<Source*>(data);
+  duk_eval_lstring(ctx, source->data, source->size);
+  const duk_bool_t value = duk_to_boolean(ctx, -1);
+  duk_pop(ctx);
+  duk_push_boolean(ctx, value);
+  return 1;
+}
+
+struct ParseRequest {
+  const char* name;
+  duk_size_t nameSize;
+  const char* json;
+  duk_size_t jsonSize;
+};
+
+// global[name] = JSON.parse(json), with json pushed as a string value.
+duk_ret_t parseIntoGlobal(duk_context* ctx, void* data) {
+  auto* request = static_cast<ParseRequest*>(data);
+  duk_get_global_literal(ctx, "JSON");
+  duk_get_prop_literal(ctx, -1, "parse");
+  duk_dup(ctx, -2);
+  duk_push_lstring(ctx, request->json, request->jsonSize);
+  duk_call_method(ctx, 1);
+  duk_put_global_lstring(ctx, request->name, request->nameSize);
+  duk_pop(ctx);
+  return 0;
+}
+
+Text popText(duk_context* ctx) {
+  Text result;
+  if (duk_is_string(ctx, -1)) {
+    duk_size_t size = 0;
+    const char* bytes = duk_get_lstring(ctx, -1, &size);
+    result = utf8ToGbk(std::string_view(bytes, size));
+  }
+  duk_pop(ctx);
+  return result;
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine() : heap_(std::make_unique<Heap>()) {}
+
+std::shared_ptr<ScriptEngine> ScriptEngine::create() {
+  std::shared_ptr<ScriptEngine> engine(new ScriptEngine());
+  Heap* heap = engine->heap_.get();
+  duk_context* ctx = nullptr;
+  guarded(
+      nullptr, heap, heap->armed, heap->escape,
+      [](duk_context*, void* heapData, void* out) {
+        *static_cast<duk_context**>(out) = duk_create_heap(
+            &Heap::allocate, &Heap::reallocate, &Heap::release, heapData, &Heap::onFatal);
+        return true;
+      },
+      &ctx);
+  if (ctx == nullptr || heap->broken) {
+    return nullptr;  // the destructor gives back whatever was allocated
+  }
+  engine->ctx_ = ctx;
+  return engine;
+}
+
+ScriptEngine::~ScriptEngine() {
+  if (ctx_ != nullptr && !heap_->broken) {
+    guarded(
+        ctx_, nullptr, heap_->armed, heap_->escape,
+        [](duk_context* ctx, void*, void*) {
+          duk_destroy_heap(ctx);
+          return true;
+        },
+        nullptr);
+  }
+  heap_->releaseAll();
+}
+
+bool ScriptEngine::usable() const { return ctx_ != nullptr && !heap_->broken; }
+
+bool ScriptEngine::protectedCall(ProtectedFunction fn, void* data, int nargs, int nrets) {
+  if (!usable()) {
+    return false;
+  }
+  struct Call {
+    ProtectedFunction fn;
+    void* data;
+    int nargs;
+    int nrets;
+  } call{fn, data, nargs, nrets};
+  return guarded(
+      ctx_, nullptr, heap_->armed, heap_->escape,
+      [](duk_context* ctx, void*, void* callData) {
+        auto* c = static_cast<Call*>(callData);
+        return duk_safe_call(ctx, c->fn, c->data, c->nargs, c->nrets) == DUK_EXEC_SUCCESS;
+      },
+      &call);
+}
+
+bool ScriptEngine::addCode(const Text& script) {
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  const bool ok = protectedCall(&runProgram, &source, 0, 1);
+  if (usable()) {
+    duk_pop(ctx_);
+  }
+  return ok;
+}
+
+Text ScriptEngine::evalText(const Text& script) {
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  const bool ok = protectedCall(&evalToText, &source, 0, 1);
+  if (!usable()) {
+    return {};
+  }
+  if (!ok) {
+    duk_pop(ctx_);
+    return {};
+  }
+  return popText(ctx_);
+}
+
+double ScriptEngine::evalNumber(const Text& script) {
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  const bool ok = protectedCall(&evalToNumber, &source, 0, 1);
+  if (!usable()) {
+    return 0;
+  }
+  const double value = ok ? duk_get_number(ctx_, -1) : 0;
+  duk_pop(ctx_);
+  return value;
+}
+
+bool ScriptEngine::evalBool(const Text& script) {
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  const bool ok = protectedCall(&evalToBool, &source, 0, 1);
+  if (!usable()) {
+    return false;
+  }
+  const bool value = ok && duk_get_boolean(ctx_, -1);
+  duk_pop(ctx_);
+  return value;
+}
+
+bool ScriptEngine::evalDropped(const Text& script) {
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  const bool ok = protectedCall(&evalToBool, &source, 0, 1);
+  if (usable()) {
+    duk_pop(ctx_);
+  }
+  return ok;
+}
+
+bool ScriptEngine::parseJsonInto(const Text& name, const Text& json) {
+  const std::string nameUtf8 = gbkToUtf8(name);
+  const std::string jsonUtf8 = gbkToUtf8(json);
+  ParseRequest request{nameUtf8.data(), nameUtf8.size(), jsonUtf8.data(), jsonUtf8.size()};
+  const bool ok = protectedCall(&parseIntoGlobal, &request, 0, 1);
+  if (usable()) {
+    duk_pop(ctx_);
+  }
+  return ok;
+}
+
+}  // namespace larkbox
