@@ -1,0 +1,254 @@
+// Asking before quitting, and the program's way from start to exit code: the exit box
+// answered through the real QMessageBox, for the power switch and for a close
+// request, and startUp run to its end with the exit-handler list.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/exit_handlers.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+
+using larkbox::ExitHandlerList;
+using larkbox::MainWindow;
+using larkbox::ProgramConstants;
+
+namespace {
+
+ProgramConstants testConstants() {
+  ProgramConstants constants;
+  // Closed loopback ports: nothing a handler might start can leave the machine.
+  constants.statsServiceHost = "127.0.0.1:1";
+  constants.imageNetworkHost = "127.0.0.1:1";
+  constants.urlOpener = "true";
+  return constants;
+}
+
+enum class Answer { Ok, Cancel, Escape, CloseBox };
+
+// What the test saw of each exit box it answered.
+struct SeenBox {
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString defaultButton;
+  QString escapeButton;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool hasOwner = true;
+};
+
+// Answers the next exit box once it is open: the answer is scheduled before the click
+// that opens the box, and polls until the box is the active modal widget.
+class BoxAnswerer final {
+ public:
+  void answerNext(Answer answer) {
+    QTimer::singleShot(0, [this, answer] { tryAnswer(answer, 200); });
+  }
+  const std::vector<SeenBox>& seen() const { return seen_; }
+
+ private:
+  void tryAnswer(Answer answer, int attemptsLeft) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      if (attemptsLeft > 0) {
+        QTimer::singleShot(10, [this, answer, attemptsLeft] { tryAnswer(answer, attemptsLeft - 1); });
+      }
+      return;
+    }
+    SeenBox seen;
+    seen.text = box->text();
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    seen.buttons.sort();
+    seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+    seen.modality = box->windowModality();
+    seen.hasOwner = box->parentWidget() != nullptr;
+    seen_.push_back(seen);
+    switch (answer) {
+      case Answer::Ok:
+        box->button(QMessageBox::Ok)->click();
+        break;
+      case Answer::Cancel:
+        box->button(QMessageBox::Cancel)->click();
+        break;
+      case Answer::Escape:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+      case Answer::CloseBox:
+        box->close();  // the box's own close button
+        break;
+    }
+  }
+
+  std::vector<SeenBox> seen_;
+};
+
+void checkBox(const SeenBox& box) {
+  QCOMPARE(box.text, QStringLiteral("是否退出本工具！"));
+  QCOMPARE(box.title, QStringLiteral("信息："));
+  QCOMPARE(box.icon, QMessageBox::Question);
+  QCOMPARE(box.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+  QCOMPARE(box.defaultButton, QStringLiteral("取消"));
+  QCOMPARE(box.escapeButton, QStringLiteral("取消"));
+  QCOMPARE(box.modality, Qt::ApplicationModal);
+  QVERIFY(!box.hasOwner);
+}
+
+enum class Trigger { PowerSwitch, CloseRequest };
+
+void trigger(MainWindow& window, Trigger how) {
+  if (how == Trigger::PowerSwitch) {
+    QWidget* powerSwitch = window.findControlWidget("图片框EX1");
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      powerSwitch->geometry().center());
+  } else {
+    // What the window manager does on Alt+F4 or its own close button.
+    window.windowHandle()->close();
+  }
+}
+
+int handlerRuns = 0;
+void countingHandler() { ++handlerRuns; }
+std::vector<int> order;
+void first() { order.push_back(1); }
+void second() { order.push_back(2); }
+void third() { order.push_back(3); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Trigger)
+
+class ExitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void exitHandlerList() {
+    ExitHandlerList list;
+    order.clear();
+    list.add(&first);
+    list.add(&second);
+    list.add(&first);  // already listed: ignored
+    list.add(nullptr);
+    list.add(&third);
+    QCOMPARE(list.size(), 3);
+    list.runAll();
+    QCOMPARE(order, (std::vector<int>{1, 2, 3}));
+    // Each runs once: a second run finds the list empty.
+    list.runAll();
+    QCOMPARE(order, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(list.size(), 0);
+  }
+
+  void refusedExitChangesNothing_data() {
+    QTest::addColumn<Trigger>("how");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("power switch, Cancel") << Trigger::PowerSwitch << Answer::Cancel;
+    QTest::newRow("power switch, Esc") << Trigger::PowerSwitch << Answer::Escape;
+    QTest::newRow("power switch, box closed") << Trigger::PowerSwitch << Answer::CloseBox;
+    QTest::newRow("close request, Cancel") << Trigger::CloseRequest << Answer::Cancel;
+    QTest::newRow("close request, Esc") << Trigger::CloseRequest << Answer::Escape;
+    QTest::newRow("close request, box closed") << Trigger::CloseRequest << Answer::CloseBox;
+  }
+  void refusedExitChangesNothing() {
+    QFETCH(Trigger, how);
+    QFETCH(Answer, answer);
+    MainWindow window(testConstants());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setCurrentPage("Tab", 2);
+
+    BoxAnswerer answerer;
+    answerer.answerNext(answer);
+    trigger(window, how);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    checkBox(answerer.seen()[0]);
+    QTest::qWait(20);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.currentPage("Tab"), 2);
+
+    // The next attempt asks again.
+    answerer.answerNext(Answer::Cancel);
+    trigger(window, how);
+    QCOMPARE(answerer.seen().size(), std::size_t{2});
+    QTest::qWait(20);
+    QVERIFY(window.isVisible());
+  }
+
+  void confirmedExitClosesTheWindow_data() {
+    QTest::addColumn<Trigger>("how");
+    QTest::newRow("power switch") << Trigger::PowerSwitch;
+    QTest::newRow("close request") << Trigger::CloseRequest;
+  }
+  void confirmedExitClosesTheWindow() {
+    QFETCH(Trigger, how);
+    MainWindow window(testConstants());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BoxAnswerer answerer;
+    answerer.answerNext(Answer::Ok);
+    trigger(window, how);
+    QTRY_VERIFY(!window.isVisible());
+    // Asked once only: the deferred destruction does not ask a second time.
+    QTest::qWait(50);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    checkBox(answerer.seen()[0]);
+  }
+
+  // startUp from the first step to its exit code, the window closed through the exit
+  // box after one refusal.
+  void startUpRunsToExitCodeZero_data() {
+    QTest::addColumn<Trigger>("how");
+    QTest::newRow("power switch") << Trigger::PowerSwitch;
+    QTest::newRow("close request") << Trigger::CloseRequest;
+  }
+  void startUpRunsToExitCodeZero() {
+    QFETCH(Trigger, how);
+    handlerRuns = 0;
+    larkbox::exitHandlers().add(&countingHandler);
+    BoxAnswerer answerer;
+    bool wasVisible = false;
+    bool windowFound = false;
+    std::function<void()> drive = [&] {
+      MainWindow* window = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<MainWindow*>(top)) window = candidate;
+      }
+      if (window == nullptr || !window->isVisible()) {
+        QTimer::singleShot(10, drive);
+        return;
+      }
+      windowFound = true;
+      wasVisible = true;
+      answerer.answerNext(Answer::Cancel);
+      trigger(*window, how);
+      QCOMPARE(handlerRuns, 0);  // refused: the program goes on
+      answerer.answerNext(Answer::Ok);
+      trigger(*window, how);
+    };
+    QTimer::singleShot(0, drive);
+
+    const int exitCode = larkbox::startUp(testConstants());
+    QCOMPARE(exitCode, 0);
+    QVERIFY(windowFound);
+    QVERIFY(wasVisible);
+    QCOMPARE(answerer.seen().size(), std::size_t{2});
+    // The window is gone before the exit handlers run, and each ran once.
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<MainWindow*>(top));
+    QCOMPARE(handlerRuns, 1);
+    QCOMPARE(larkbox::exitHandlers().size(), 0);
+  }
+};
+
+QTEST_MAIN(ExitTest)
+#include "exit_test.moc"
