@@ -70,9 +70,14 @@ JsonDocument::~JsonDocument() = default;
 //   bracket:          V[..]  when the path begins with "[", else V.path
 //   whole:            V      when the path is empty,        else V.path
 //   whole-or-bracket: V      when the path is empty,        else as bracket
+// "V." is no reference at all, so the dot and bracket rules read an empty path as the
+// whole value too: getText("") is the whole document and typeOf("") tells an array
+// from an object.
 
 namespace {
-Text dotRef(const Text& v, const Text& path) { return concatText({v, ".", path}); }
+Text dotRef(const Text& v, const Text& path) {
+  return path.empty() ? v : concatText({v, ".", path});
+}
 Text bracketRef(const Text& v, const Text& path) {
   return beginsWithBracket(path) ? concatText({v, path}) : dotRef(v, path);
 }
