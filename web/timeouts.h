@@ -4,8 +4,9 @@
 // must not freeze the window for ever. Two limits apply to webRequest and to the
 // avatar download alike:
 //   - connect: name look-up, TCP connect and TLS handshake together;
-//   - stall: no body or header bytes at all for that many seconds (a transfer that
-//     keeps trickling is never cut, however slow).
+//   - stall: no byte moving either way for that many seconds, counted from the start
+//     of the exchange (so it must be longer than the connect limit); a transfer that
+//     keeps trickling is never cut, however slow.
 // A limit that strikes ends the call like a connection that broke: the caller gets
 // the bytes that arrived before it.
 #pragma once

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -50,9 +51,15 @@ CURL* newEasyHandle() {
 // What one transfer received. The callbacks run inside curl_easy_perform and must not
 // let an exception escape into C code: a failed append aborts the transfer instead.
 struct Received final {
+  using Clock = std::chrono::steady_clock;
+
   CURL* handle = nullptr;
   std::string body;
   HeaderBlock headers;
+  // When a byte last moved either way; the stall limit counts from here.
+  Clock::time_point lastActivity = Clock::now();
+  curl_off_t uploaded = 0;
+  std::chrono::seconds stallLimit{kStallTimeoutSeconds};
 };
 
 size_t onBodyBytes(char* data, size_t size, size_t count, void* user) noexcept {
@@ -68,6 +75,7 @@ size_t onBodyBytes(char* data, size_t size, size_t count, void* user) noexcept {
       }
     }
     received->body.append(data, bytes);
+    received->lastActivity = Received::Clock::now();
   } catch (...) {
     return 0;
   }
@@ -79,10 +87,24 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) noexcept 
   const size_t bytes = size * count;
   try {
     received->headers.addLine(std::string_view(data, bytes));
+    received->lastActivity = Received::Clock::now();
   } catch (...) {
     return 0;
   }
   return bytes;
+}
+
+// Called by curl about once a second even when nothing moves: ends a transfer that has
+// been silent for the stall limit. (curl's own low-speed check averages over a window
+// and would let a stall after a burst of bytes run several seconds longer.)
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow) noexcept {
+  auto* received = static_cast<Received*>(user);
+  const auto now = Received::Clock::now();
+  if (uploadedNow != received->uploaded) {
+    received->uploaded = uploadedNow;
+    received->lastActivity = now;
+  }
+  return now - received->lastActivity >= received->stallLimit ? 1 : 0;
 }
 
 // The URL curl is given: scheme, the host and port as our own rules found them, and
@@ -117,9 +139,12 @@ void runTransfer(CURL* curl, const std::string& url, const std::string& verb, bo
 
   const Timeouts& limits = activeTimeouts();
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-  // A stall is less than one byte a second over the whole window, that is, silence.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  // The stall clock starts with the transfer, so the connect limit must be the shorter.
+  received.stallLimit = std::chrono::seconds(limits.stallSeconds);
+  received.lastActivity = Received::Clock::now();
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &received);
 
   if (!trustedCaFile().empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trustedCaFile().c_str());
 

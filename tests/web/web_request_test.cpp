@@ -1,0 +1,459 @@
+// webRequest against real servers on 127.0.0.1, reading what really crossed the wire.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_servers.h"
+#include "web/request_text.h"
+#include "web/timeouts.h"
+#include "web/tls_trust.h"
+#include "web/web_request.h"
+
+namespace larkbox {
+namespace {
+
+using testing::HttpTestServer;
+using testing::RawTestServer;
+using testing::sendAll;
+using After = RawTestServer::After;
+
+const std::string kBlankHeaders(kRawHeaderRoom, ' ');
+
+// The request line of a recorded request.
+std::string requestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+
+// The header lines of a recorded request, in the order they crossed the wire.
+std::vector<std::string> headerLines(const std::string& request) {
+  std::vector<std::string> lines;
+  const size_t end = request.find("\r\n\r\n");
+  size_t start = request.find("\r\n") + 2;
+  while (start < end) {
+    const size_t next = request.find("\r\n", start);
+    lines.push_back(request.substr(start, next - start));
+    start = next + 2;
+  }
+  return lines;
+}
+
+std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+int countLines(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// An answer that sends a fixed response and closes.
+RawTestServer::Answer answerWith(std::string response) {
+  return [response = std::move(response)](int fd, const std::string&) {
+    sendAll(fd, response);
+    return After::Close;
+  };
+}
+
+const char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+
+TEST(WebRequest, GetWithEverythingLeftOutSendsTheDefaultLinesOnly) {
+  RawTestServer server(answerWith(kOk));
+  const std::string url = server.url("/pubgx/ajax2?callback=&nickname=Ab&list=1&_=");
+
+  EXPECT_EQ(webRequestText(url).str(), "ok");
+
+  ASSERT_EQ(server.requests().size(), 1u);
+  const std::string request = server.requests()[0];
+  EXPECT_EQ(requestLine(request), "GET /pubgx/ajax2?callback=&nickname=Ab&list=1&_= HTTP/1.1");
+  // Host and the agent are the client's own; after them exactly the four default
+  // lines in their order. No second Accept, no Expect, no Content-Length for a GET.
+  const std::vector<std::string> expected = {
+      "Host: 127.0.0.1:" + std::to_string(server.port()),
+      std::string("User-Agent: ") + kDefaultUserAgent,
+      "Referer: " + url,
+      "Accept: */*",
+      "Accept-Language: zh-cn",
+      "Content-Type: application/x-www-form-urlencoded",
+  };
+  EXPECT_EQ(headerLines(request), expected);
+  EXPECT_EQ(bodyOf(request), "");
+}
+
+TEST(WebRequest, HeaderLinesAndAgent) {
+  struct Row {
+    const char* headers;
+    std::vector<std::string> mustSend;  // lines that must cross exactly once
+    const char* agentLine;              // the one line naming the agent, any case
+    bool agentFromClient;               // that line is curl's, not the caller's
+  };
+  const std::string defaultAgent = std::string("User-Agent: ") + kDefaultUserAgent;
+  const std::vector<Row> rows = {
+      // Case-sensitive test: a lower-case accept still gets "Accept: */*".
+      {"accept: text/html", {"accept: text/html", "Accept: */*"}, defaultAgent.c_str(), true},
+      // The agent test ignores case; the caller's line is the one that goes.
+      {"user-agent: X", {"Accept: */*"}, "user-agent: X", false},
+      // A last line without a break after it still names the agent.
+      {"Accept: a/b\r\nUser-Agent: X", {"Accept: a/b"}, "User-Agent: X", false},
+      // A name found inside another header gives the agent, which curl then sends.
+      {"X-Forwarded-User-Agent: Z", {"X-Forwarded-User-Agent: Z", "Accept: */*"}, "User-Agent: Z",
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.headers);
+    RawTestServer server(answerWith(kOk));
+    const std::string url = server.url("/h");
+    Text headers(row.headers);
+    EXPECT_EQ(webRequestText(url, kMethodGet, {}, nullptr, nullptr, &headers).str(), "ok");
+    EXPECT_EQ(headers, requestHeaderText(row.headers, url, ""));
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::vector<std::string> lines = headerLines(server.requests()[0]);
+    for (const std::string& line : row.mustSend) EXPECT_EQ(countLines(lines, line), 1) << line;
+    int agentLines = 0;
+    for (const std::string& line : lines) {
+      if (strncasecmp(line.c_str(), "User-Agent:", 11) == 0) {
+        ++agentLines;
+        EXPECT_EQ(line, row.agentLine);
+      }
+    }
+    EXPECT_EQ(agentLines, 1);
+    // What crossed the wire is the written-back text, Host, and the agent line when
+    // the text itself holds none.
+    const size_t ownLines = row.agentFromClient ? 2 : 1;
+    EXPECT_EQ(lines.size(), requestHeaderLines(headers).size() + ownLines);
+  }
+}
+
+TEST(WebRequest, Bodies) {
+  struct Row {
+    const char* name;
+    int method;
+    std::string postText;
+    std::string postBytes;
+    const char* requestLineStart;
+    std::string sentBody;
+    std::string postBytesAfter;
+  };
+  const std::string binary("\x00\x01zero\x00", 7);
+  const std::string large(2 * 1024 * 1024, 'L');
+  const std::vector<Row> rows = {
+      {"text body", kMethodPost, "a=1", "", "POST /b ", "a=1", "a=1"},
+      {"empty body", kMethodPost, "", "", "POST /b ", "", ""},
+      {"bytes win over text", kMethodPost, "ignored", binary, "POST /b ", binary, binary},
+      // Any method other than 0 sends a body; only 1 is a POST.
+      {"GET with body", 2, "g=1", "", "GET /b ", "g=1", "g=1"},
+      // A large body goes at once, without "Expect: 100-continue".
+      {"large body", kMethodPost, "", large, "POST /b ", large, large},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RawTestServer server(answerWith(kOk));
+    Bytes postBytes(row.postBytes);
+    EXPECT_EQ(webRequestText(server.url("/b"), row.method, Text(row.postText), nullptr, nullptr,
+                             nullptr, nullptr, false, &postBytes)
+                  .str(),
+              "ok");
+    EXPECT_EQ(postBytes.str(), row.postBytesAfter);
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string request = server.requests()[0];
+    EXPECT_EQ(request.rfind(row.requestLineStart, 0), 0u) << requestLine(request);
+    EXPECT_EQ(bodyOf(request), row.sentBody);
+    const std::vector<std::string> lines = headerLines(request);
+    EXPECT_EQ(countLines(lines, "Content-Length: " + std::to_string(row.sentBody.size())), 1);
+    EXPECT_EQ(countLines(lines, "Content-Type: application/x-www-form-urlencoded"), 1);
+    for (const std::string& line : lines) {
+      EXPECT_NE(strncasecmp(line.c_str(), "Expect:", 7), 0) << line;
+    }
+  }
+}
+
+TEST(WebRequest, PathReachesTheServerByteForByte) {
+  RawTestServer server(answerWith(kOk));
+  const std::string url = server.url("/s p/../x?a=1&b=%41&c=\xD6\xD0#frag");
+  EXPECT_EQ(webRequestText(url).str(), "ok");
+  ASSERT_EQ(server.requests().size(), 1u);
+  // Only what a request line cannot carry is escaped; "&", "%41" and "../" stay.
+  EXPECT_EQ(requestLine(server.requests()[0]),
+            "GET /s%20p/../x?a=1&b=%41&c=%D6%D0%23frag HTTP/1.1");
+}
+
+TEST(WebRequest, Redirects) {
+  HttpTestServer<httplib::Server> server;
+  server->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/target");
+    res.set_content("moved body", "text/plain");
+  });
+  server->Get("/target", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Target", "yes");
+    res.set_content("target body", "text/plain");
+  });
+  server.start();
+
+  Text location;
+  Text raw;
+  EXPECT_EQ(webRequestText(server.url("/moved"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                           &location, true, nullptr, std::nullopt, &raw)
+                .str(),
+            "moved body");
+  EXPECT_EQ(location.str(), "/target");
+  EXPECT_EQ(raw.str().rfind("HTTP/1.1 302 Found\r\n", 0), 0u);
+  EXPECT_NE(raw.str().find("\r\nLocation: /target\r\n"), std::string::npos);
+  EXPECT_EQ(raw.str().substr(raw.str().size() - 4), "\r\n\r\n");
+
+  location = Text();
+  EXPECT_EQ(webRequestText(server.url("/moved"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                           &location, false, nullptr, std::nullopt, &raw)
+                .str(),
+            "target body");
+  // The final response has no Location: the raw headers take its place.
+  EXPECT_EQ(raw.str().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_NE(raw.str().find("\r\nX-Target: yes\r\n"), std::string::npos);
+  EXPECT_EQ(location, raw);
+}
+
+TEST(WebRequest, SetCookieLinesAreMergedIntoTheCookieText) {
+  HttpTestServer<httplib::Server> server;
+  std::string cookieSent;
+  server->Get("/c", [&](const httplib::Request& req, httplib::Response& res) {
+    cookieSent = req.get_header_value("Cookie");
+    res.set_header("Set-Cookie", "a=1; path=/");
+    res.set_header("Set-Cookie", "b=2; path=/");
+    res.set_content("c", "text/plain");
+  });
+  server.start();
+
+  Text cookies("b=0; c=3");
+  Text returnedCookies;
+  EXPECT_EQ(webRequestText(server.url("/c"), kMethodGet, {}, &cookies, &returnedCookies).str(), "c");
+  EXPECT_EQ(cookieSent, "b=0; c=3");
+  EXPECT_EQ(returnedCookies.str(), "a=1;b=2");
+  EXPECT_EQ(cookies.str(), "a=1; b=2; c=3");
+}
+
+TEST(WebRequest, ZeroByteCutsOnlyTheText) {
+  HttpTestServer<httplib::Server> server;
+  const std::string body("ab\0cd", 5);
+  server->Get("/z", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+  server.start();
+  EXPECT_EQ(webRequest(server.url("/z")).str(), body);
+  EXPECT_EQ(webRequestText(server.url("/z")).str(), "ab");
+}
+
+TEST(WebRequest, HeaderBlockOf5000BytesOrMoreReadsAsSpaces) {
+  for (const size_t length : {size_t{4999}, size_t{5000}}) {
+    SCOPED_TRACE(length);
+    const std::string start = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Fill: ";
+    const std::string block = start + std::string(length - start.size() - 4, 'f') + "\r\n\r\n";
+    ASSERT_EQ(block.size(), length);
+    RawTestServer server(answerWith(block + "body"));
+
+    Text raw;
+    Text location;
+    EXPECT_EQ(webRequestText(server.url("/big"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                             &location, false, nullptr, std::nullopt, &raw)
+                  .str(),
+              "body");
+    EXPECT_EQ(raw.str(), length < 5000 ? block : kBlankHeaders);
+    EXPECT_EQ(location, raw);
+  }
+}
+
+TEST(WebRequest, FailuresAfterTheConnectionIsMadeWriteBack) {
+  // A name under .invalid never resolves; a port nobody listens on refuses; a host text
+  // that cannot be a host name fails like a failed look-up.
+  int closedPort = 0;
+  {
+    RawTestServer gone(answerWith(kOk));
+    closedPort = gone.port();
+  }
+  const std::vector<std::string> urls = {
+      "http://no-such-host.invalid/x",
+      "http://127.0.0.1:" + std::to_string(closedPort) + "/x",
+      "http://bad@host.invalid/x",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    Text cookies("k=v");
+    Text returnedCookies("old");
+    Text headers;
+    Text location;
+    Text raw;
+    Bytes postBytes;
+    EXPECT_EQ(webRequestText(url, kMethodPost, "p=1", &cookies, &returnedCookies, &headers,
+                             &location, false, &postBytes, std::nullopt, &raw)
+                  .str(),
+              "");
+    EXPECT_EQ(raw.str(), kBlankHeaders);
+    EXPECT_EQ(location.str(), kBlankHeaders);
+    EXPECT_EQ(headers, requestHeaderText("", url, "k=v"));
+    EXPECT_EQ(postBytes.str(), "p=1");
+    EXPECT_EQ(returnedCookies.str(), "");
+    EXPECT_EQ(cookies.str(), "k=v");
+  }
+}
+
+TEST(WebRequest, NoConnectionPossibleChangesNothing) {
+  for (const char* url : {"http:///x", "", "http://127.0.0.1:70000/", "http://127.0.0.1:-1/"}) {
+    SCOPED_TRACE(url);
+    Text cookies("k=v");
+    Text returnedCookies("rc");
+    Text headers("H: 1");
+    Text location("loc");
+    Text raw("raw");
+    Bytes postBytes;
+    EXPECT_TRUE(webRequest(url, kMethodPost, "p=1", &cookies, &returnedCookies, &headers,
+                           &location, false, &postBytes, Text(), &raw)
+                    .empty());
+    EXPECT_EQ(cookies.str(), "k=v");
+    EXPECT_EQ(returnedCookies.str(), "rc");
+    EXPECT_EQ(headers.str(), "H: 1");
+    EXPECT_EQ(location.str(), "loc");
+    EXPECT_EQ(raw.str(), "raw");
+    EXPECT_TRUE(postBytes.empty());
+  }
+}
+
+TEST(WebRequest, ServerClosingMidBodyGivesWhatArrived) {
+  RawTestServer server([](int fd, const std::string&) {
+    sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    sendAll(fd, std::string(5000, 'x'));
+    return After::Close;
+  });
+  Text raw;
+  const Bytes body = webRequest(server.url("/cut"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                                nullptr, false, nullptr, std::nullopt, &raw);
+  EXPECT_EQ(body.str(), std::string(5000, 'x'));
+  EXPECT_EQ(raw.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+}
+
+TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
+  const ScopedTimeoutsForTest shortLimits({1, 1});
+  {
+    // Accepts and never answers.
+    RawTestServer server([](int, const std::string&) { return After::Hold; });
+    Text raw;
+    EXPECT_EQ(webRequestText(server.url("/silent"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                             nullptr, false, nullptr, std::nullopt, &raw)
+                  .str(),
+              "");
+    EXPECT_EQ(raw.str(), kBlankHeaders);
+  }
+  {
+    // Answers in part and then falls silent: what came is returned.
+    RawTestServer server([](int fd, const std::string&) {
+      sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+      return After::Hold;
+    });
+    Text raw;
+    EXPECT_EQ(webRequestText(server.url("/stall"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                             nullptr, false, nullptr, std::nullopt, &raw)
+                  .str(),
+              "partial");
+    EXPECT_EQ(raw.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+  }
+}
+
+// Restores the process-wide CA setting after a test changed it.
+class TrustedCaFileGuard final {
+ public:
+  explicit TrustedCaFileGuard(std::string path) : saved_(trustedCaFile()) {
+    setTrustedCaFile(std::move(path));
+  }
+  ~TrustedCaFileGuard() { setTrustedCaFile(saved_); }
+
+ private:
+  std::string saved_;
+};
+
+TEST(WebRequest, HttpsAgainstALocalTlsServer) {
+  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
+  tls->Get("/secure", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("secure " + req.get_header_value("Accept-Language"), "text/plain");
+  });
+  tls.start();
+  {
+    const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+    EXPECT_EQ(webRequestText(tls.url("/secure")).str(), "secure zh-cn");
+  }
+  {
+    // Verification stays on: a certificate the trust store does not know is refused.
+    const TrustedCaFileGuard trust("");
+    Text raw;
+    EXPECT_EQ(webRequestText(tls.url("/secure"), kMethodGet, {}, nullptr, nullptr, nullptr,
+                             nullptr, false, nullptr, std::nullopt, &raw)
+                  .str(),
+              "");
+    EXPECT_EQ(raw.str(), kBlankHeaders);
+  }
+}
+
+TEST(WebRequest, HttpPageMayRedirectToHttps) {
+  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
+  tls->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("landed", "text/plain");
+  });
+  tls.start();
+  HttpTestServer<httplib::Server> plain;
+  const std::string target = tls.url("/landing");
+  plain->Get("/go", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
+  plain.start();
+
+  const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+  EXPECT_EQ(webRequestText(plain.url("/go")).str(), "landed");
+}
+
+TEST(WebRequest, GivenProxyCarriesPlainHttp) {
+  RawTestServer proxy(answerWith("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nproxied"));
+  const std::string proxyText = "127.0.0.1:" + std::to_string(proxy.port());
+
+  // The target name is never looked up here: only the proxy is contacted.
+  EXPECT_EQ(webRequestText("http://behind-proxy.invalid/p?q=1", kMethodGet, {}, nullptr, nullptr,
+                           nullptr, nullptr, false, nullptr, Text(proxyText))
+                .str(),
+            "proxied");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  const std::string line = requestLine(proxy.requests()[0]);
+  EXPECT_EQ(line.rfind("GET http://behind-proxy.invalid", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 15), "/p?q=1 HTTP/1.1") << line;
+}
+
+TEST(WebRequest, HttpsAndEmptyProxyConnectDirectly) {
+  RawTestServer proxy(answerWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nproxy"));
+  const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
+
+  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
+  tls->Get("/d", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("direct tls", "text/plain");
+  });
+  tls.start();
+  HttpTestServer<httplib::Server> plain;
+  plain->Get("/d", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("direct", "text/plain");
+  });
+  plain.start();
+
+  // The "http=" list names the proxy for plain http only.
+  const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+  EXPECT_EQ(webRequestText(tls.url("/d"), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr,
+                           false, nullptr, Text("127.0.0.1:" + std::to_string(proxy.port())))
+                .str(),
+            "direct tls");
+
+  // Proxy variables of the environment are not ours to follow: an empty proxy, and a
+  // left-out one, connect directly.
+  ::setenv("http_proxy", proxyUrl.c_str(), 1);
+  ::setenv("HTTPS_PROXY", proxyUrl.c_str(), 1);
+  ::setenv("ALL_PROXY", proxyUrl.c_str(), 1);
+  EXPECT_EQ(webRequestText(plain.url("/d")).str(), "direct");
+  EXPECT_EQ(webRequest(plain.url("/d")).str(), "direct");
+  EXPECT_EQ(webRequestText(tls.url("/d")).str(), "direct tls");
+  ::unsetenv("http_proxy");
+  ::unsetenv("HTTPS_PROXY");
+  ::unsetenv("ALL_PROXY");
+
+  EXPECT_TRUE(proxy.requests().empty());
+}
+
+}  // namespace
+}  // namespace larkbox

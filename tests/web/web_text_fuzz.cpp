@@ -1,0 +1,57 @@
+// Fuzzes the text rules of the web layer: URL parts, the cookie merge, the request
+// header text, and the handling of a response header block.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "web/cookies.h"
+#include "web/request_text.h"
+#include "web/url_parts.h"
+
+using namespace larkbox;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const Text whole(input);
+
+  for (const HostLabels labels : {HostLabels::All, HostLabels::LastTwo}) {
+    for (const HostPort port : {HostPort::Drop, HostPort::Keep}) urlHost(whole, labels, port);
+  }
+  urlPort(whole);
+  const Text path = urlPath(whole);
+  requestLinePath(path);
+  isPlainHostName(urlHost(whole));
+
+  // First line: old cookies; the rest: new cookies.
+  const size_t cut = input.find('\n');
+  Text cookies(input.substr(0, cut));
+  Text newCookies(cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1));
+  const Text merged = mergeCookies(cookies, newCookies);
+  if (!(merged == cookies)) __builtin_trap();
+
+  const Text headerText = requestHeaderText(whole, whole, cookies);
+  userAgentFor(whole);
+  for (const std::string& line : requestHeaderLines(headerText)) {
+    if (line.find_first_of("\r\n") != std::string::npos) __builtin_trap();
+  }
+
+  // The input as a response arriving line by line.
+  HeaderBlock block;
+  size_t start = 0;
+  while (start < input.size()) {
+    size_t end = input.find('\n', start);
+    end = end == std::string_view::npos ? input.size() : end + 1;
+    block.addLine(input.substr(start, end - start));
+    start = end;
+  }
+  const Text raw = block.rawHeaders();
+  if (raw.length() > kRawHeaderRoom) __builtin_trap();
+
+  Text location;
+  Text returnedCookies;
+  Text jar = merged;
+  readResponseHeaders(raw, location, returnedCookies, jar);
+  readResponseHeaders(whole, location, returnedCookies, jar);
+  return 0;
+}
