@@ -1,0 +1,465 @@
+// The look-ups, avatar handlers, page buttons and link labels in the real window,
+// against the local statistics service (plain HTTP) and image server (HTTPS) on
+// 127.0.0.1. URLs handed to the browser go to a small opener script that writes each
+// one into a file.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/controls.h"
+#include "app/main_window.h"
+#include "json/stats_doc.h"
+#include "stats/lookups.h"
+#include "text/gbk.h"
+#include "tools/stats_service/stats_service.h"
+#include "web/timeouts.h"
+
+using namespace larkbox;
+using larkbox::tools::RecordedRequest;
+using larkbox::tools::StatsService;
+using larkbox::tools::StatsServiceOptions;
+
+namespace {
+
+constexpr char kDefaultAvatar[] = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
+const char* const kOverviewLabels[] = {"场次", "吃鸡数", "前十", "总击杀", "最高排名", "rank最高", "更新时间"};
+const char* const kSquadLabels[] = {"场次1", "sq前十", "sq吃鸡", "sq最大击杀", "sqkda"};
+
+QString utf8(const Text& gbk) { return QString::fromStdString(gbkToUtf8(gbk)); }
+Text gbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
+
+// A port that takes connections into its backlog and never says a word: a TLS
+// handshake with it can only end by the client's time-out.
+class SilentPort final {
+ public:
+  SilentPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, 8);
+    socklen_t length = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPort() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace
+
+class StatsWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  StatsServiceOptions options_ = StatsServiceOptions::forBuild();
+  std::unique_ptr<StatsService> service_;
+  // Its ports were bound once and then closed: a server that has stopped.
+  std::string stoppedStatsHost_;
+  std::string stoppedImageHost_;
+  QTemporaryDir folder_;
+  QString openerLog_;
+  std::unique_ptr<ScopedTimeoutsForTest> shortLimits_;
+
+  ProgramConstants constants() const {
+    ProgramConstants constants;
+    constants.statsServiceHost = service_->statsHost();
+    constants.imageNetworkHost = service_->imageHost();
+    constants.defaultAvatarHash = kDefaultAvatar;
+    constants.tutorialVideoUrl = "https://video.example.test/video/av170001/";
+    constants.feedbackChatUrl = "http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes";
+    constants.profilePageUrl = "http://community.example.test/id/qelbrunix/";
+    constants.microblogUrl = "weibo.example.test/qelbrunix";
+    constants.caFile = options_.certFile;
+    constants.urlOpener = folder_.filePath("record-opener").toStdString();
+    return constants;
+  }
+
+  static PictureBox* avatarBox(MainWindow& window) {
+    return qobject_cast<PictureBox*>(window.findControlWidget("图片框EX2"));
+  }
+
+  static void click(MainWindow& window, const char* control) {
+    QWidget* widget = window.findControlWidget(control);
+    QVERIFY2(widget != nullptr, control);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
+
+  std::vector<RecordedRequest> serviceRequests() const {
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& request : service_->requests()) {
+      if (!request.secure) found.push_back(request);
+    }
+    return found;
+  }
+  std::vector<RecordedRequest> avatarRequests() const {
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& request : service_->requests()) {
+      if (request.secure) found.push_back(request);
+    }
+    return found;
+  }
+
+  QStringList openedUrls() const {
+    QFile log(openerLog_);
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    return lines;
+  }
+
+  // The JPEG's head centre has the figure colour of the drawn avatar.
+  static bool showsAvatarWithFigure(PictureBox* box, QColor figure) {
+    const QPixmap& pixmap = box->pixmap();
+    if (pixmap.isNull() || pixmap.size() != QSize(184, 184)) return false;
+    const QColor seen = pixmap.toImage().pixelColor(92, 74);
+    return std::abs(seen.red() - figure.red()) < 16 && std::abs(seen.green() - figure.green()) < 16 &&
+           std::abs(seen.blue() - figure.blue()) < 16;
+  }
+
+  QStringList overviewCaptions(MainWindow& window) const {
+    QStringList captions;
+    for (const char* label : kOverviewLabels) captions << utf8(window.caption(label));
+    return captions;
+  }
+  QStringList squadCaptions(MainWindow& window) const {
+    QStringList captions;
+    for (const char* label : kSquadLabels) captions << utf8(window.caption(label));
+    return captions;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder_.isValid());
+    openerLog_ = folder_.filePath("opened.log");
+    QFile opener(folder_.filePath("record-opener"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '%1'\n")
+                     .arg(openerLog_)
+                     .toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    {
+      StatsService stopped(options_);
+      QVERIFY(stopped.start());
+      stoppedStatsHost_ = stopped.statsHost();
+      stoppedImageHost_ = stopped.imageHost();
+    }
+    service_ = std::make_unique<StatsService>(options_);
+    QVERIFY(service_->start());
+    shortLimits_ = std::make_unique<ScopedTimeoutsForTest>(Timeouts{2, 2});
+    createStatsDoc();
+  }
+
+  void cleanupTestCase() {
+    destroyStatsDoc();
+    shortLimits_.reset();
+    service_.reset();
+  }
+
+  void init() {
+    service_->clearRequests();
+    QFile::remove(openerLog_);
+    overviewResponse = Text();
+    avatarHash = Text();
+    squadResponse = Text();
+  }
+
+  void overviewFillsFiguresAndAvatar_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<QColor>("figure");
+    QTest::newRow("integers, a rating with decimals")
+        << "LarkHunter"
+        << QStringList{"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}
+        << "3b/3b7f8d46d541e7a78a3320f5d0c77cdd247659d5" << QColor("#f2c14e");
+    QTest::newRow("zero wins")
+        << "quiet_fox" << QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}
+        << "23/237e86cfe659fa9e481f3708eb5a217c4260a7c6" << QColor("#f0a868");
+    QTest::newRow("Chinese name")
+        << "雪夜狼" << QStringList{"1208", "143", "512", "4876", "3", "2461.08", "2017-12-03 23:58:30"}
+        << "ff/ff07651246d590939e5835737fbb61af627b1ddc" << QColor("#e8e8e8");
+  }
+  void overviewFillsFiguresAndAvatar() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, figures);
+    QFETCH(QString, hash);
+    QFETCH(QColor, figure);
+
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", gbk(name));
+    QVERIFY(!window.visible("标签EX22"));
+    click(window, "图片框EX2");
+
+    QCOMPARE(overviewCaptions(window), figures);
+    QVERIFY(window.visible("标签EX22"));
+    QVERIFY(showsAvatarWithFigure(avatarBox(window), figure));
+    // The look-up writes into page 1 but leaves the page shown alone.
+    QCOMPARE(window.currentPage("Tab"), 3);
+    for (const char* label : kSquadLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
+
+    const std::vector<RecordedRequest> requests = serviceRequests();
+    QCOMPARE(requests.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(gbkToUtf8(Text(requests[0].nickname))), name);
+    QCOMPARE(requests[0].path, std::string("/pubgx/ajax2"));
+    const std::vector<std::pair<std::string, std::string>> query{
+        {"callback", ""}, {"nickname", requests[0].nickname}, {"list", "2"}, {"_", ""}};
+    QVERIFY(requests[0].query == query);
+
+    const std::vector<RecordedRequest> avatars = avatarRequests();
+    QCOMPARE(avatars.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(avatars[0].path),
+             "/steamcommunity/public/images/avatars/" + hash + "_full.jpg");
+    QCOMPARE(utf8(avatarHash), QString(hash).replace("/", "\\/"));
+  }
+
+  void secondLookUpReplacesEverything() {
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    click(window, "图片框EX2");
+    window.setContent("ID", "no-such-player");
+    click(window, "图片框EX2");
+    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QVERIFY(avatarHash.empty());
+    QVERIFY(window.visible("标签EX22"));
+  }
+
+  void failedLookUpsEmptyTheFigures_data() {
+    QTest::addColumn<bool>("stoppedServer");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unknown name") << false << "nobody-by-this-name";
+    QTest::newRow("empty name") << false << "";
+    QTest::newRow("answer that is not JSON") << false << "bad-gateway";
+    QTest::newRow("stopped server") << true << "LarkHunter";
+  }
+  void failedLookUpsEmptyTheFigures() {
+    QFETCH(bool, stoppedServer);
+    QFETCH(QString, name);
+    ProgramConstants broken = constants();
+    if (stoppedServer) broken.statsServiceHost = stoppedStatsHost_;
+
+    MainWindow window(broken);
+    window.show();
+    window.raiseCreated();
+    QVERIFY(!avatarBox(window)->pixmap().isNull());
+    window.setContent("ID", gbk(name));
+    click(window, "图片框EX2");
+    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+    // No avatar in the answer: "_full.jpg" right behind the folder is asked for all the
+    // same, and its error page leaves the box empty.
+    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QCOMPARE(avatarRequests().back().path,
+             std::string("/steamcommunity/public/images/avatars/_full.jpg"));
+    QVERIFY(window.visible("标签EX22"));
+
+    click(window, "标签EX11");
+    QCOMPARE(window.currentPage("Tab"), 4);
+    QCOMPARE(squadCaptions(window), QStringList(5, QString()));
+  }
+
+  void squadLookUpKeepsTheOverview() {
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    click(window, "图片框EX2");
+    const QStringList overview = overviewCaptions(window);
+    const QImage avatar = avatarBox(window)->pixmap().toImage();
+
+    window.setContent("ID", "quiet_fox");
+    click(window, "标签EX11");
+    QCOMPARE(window.currentPage("Tab"), 4);
+    QCOMPARE(squadCaptions(window), (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
+    QCOMPARE(overviewCaptions(window), overview);
+    QCOMPARE(avatarBox(window)->pixmap().toImage(), avatar);
+
+    window.setContent("ID", "LarkHunter");
+    click(window, "标签EX11");
+    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
+    const RecordedRequest squad = serviceRequests().back();
+    const std::vector<std::pair<std::string, std::string>> query{
+        {"callback", ""}, {"nickname", "LarkHunter"}, {"region", "as"}, {"type", "squad"},
+        {"season", "2017-pre5"}, {"_", ""}};
+    QVERIFY(squad.query == query);
+
+    // The full-size avatar is still the overview's player, read from the raw answer.
+    click(window, "标签EX22");
+    QTRY_COMPARE(openedUrls(),
+                 QStringList{"1|https://" + QString::fromStdString(service_->imageHost()) +
+                             "/steamcommunity/public/images/avatars/3b/"
+                             "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5_full.jpg"});
+  }
+
+  void squadWithEmptyBoxStillSwitchesAndAsks() {
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "");
+    click(window, "标签EX11");
+    QCOMPARE(window.currentPage("Tab"), 4);
+    const std::vector<RecordedRequest> requests = serviceRequests();
+    QCOMPARE(requests.size(), size_t{1});
+    QVERIFY(requests[0].hasNickname);
+    QCOMPARE(requests[0].nickname, std::string());
+  }
+
+  void nameGoesIntoTheQueryUnchanged() {
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", gbk("a b&c中"));
+    click(window, "图片框EX2");
+    const std::vector<RecordedRequest> requests = serviceRequests();
+    QCOMPARE(requests.size(), size_t{1});
+    qInfo() << "request target:" << QByteArray::fromStdString(requests[0].target);
+    // "&" starts a further key; the blank stays a blank; the character arrives in GBK.
+    const std::vector<std::pair<std::string, std::string>> query{
+        {"callback", ""}, {"nickname", "a b"}, {"c\xD6\xD0", ""}, {"list", "2"}, {"_", ""}};
+    QVERIFY(requests[0].query == query);
+    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+  }
+
+  void hintIsSentWhileInTheBox() {
+    MainWindow window(constants());
+    window.show();
+    click(window, "图片框EX2");
+    const std::vector<RecordedRequest> requests = serviceRequests();
+    QCOMPARE(requests.size(), size_t{1});
+    QCOMPARE(utf8(Text(requests[0].nickname)), QString("请输入游戏ID点击头像查询..."));
+  }
+
+  void clearIdHintDropsOnlyTheExactHint_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("the hint") << "请输入游戏ID点击头像查询..." << "";
+    QTest::newRow("hint and a blank") << "请输入游戏ID点击头像查询... " << "请输入游戏ID点击头像查询... ";
+    QTest::newRow("one full stop fewer") << "请输入游戏ID点击头像查询.." << "请输入游戏ID点击头像查询..";
+    QTest::newRow("letter case") << "请输入游戏id点击头像查询..." << "请输入游戏id点击头像查询...";
+    QTest::newRow("a typed name") << "LarkHunter" << "LarkHunter";
+    QTest::newRow("already empty") << "" << "";
+  }
+  void clearIdHintDropsOnlyTheExactHint() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", gbk(before));
+    click(window, "ID");
+    QCOMPARE(utf8(window.content("ID")), after);
+    click(window, "ID");
+    QCOMPARE(utf8(window.content("ID")), after);
+  }
+
+  void firstClickIntoTheBoxAtStartEmptiesIt() {
+    MainWindow window(constants());
+    window.show();
+    click(window, "ID");
+    QCOMPARE(window.content("ID"), Text());
+  }
+
+  void pageButtons_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::newRow("战绩总览") << "战绩总览" << 1;
+    QTest::newRow("SOLO") << "SOLO" << 2;
+    QTest::newRow("DUO, the page already shown") << "DUO" << 3;
+    QTest::newRow("SQDUO rim does nothing") << "SQDUO" << 3;
+  }
+  void pageButtons() {
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    QWidget* widget = window.findControlWidget(control.toStdString());
+    QVERIFY(widget != nullptr);
+    // The corner of each plate; for SQDUO that is outside the squad label over it.
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(window.currentPage("Tab"), page);
+    QCOMPARE(window.content("ID"), Text("LarkHunter"));
+    QVERIFY(service_->requests().empty());
+    for (const char* label : kOverviewLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
+  }
+
+  void linkLabelsHandTheirTargetsToTheOpener_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("标签EX24 tutorial") << "标签EX24"
+                                       << QStringList{"1|https://video.example.test/video/av170001/"};
+    QTest::newRow("标签EX23 feedback")
+        << "标签EX23" << QStringList{"1|http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes"};
+    QTest::newRow("标签EX5 profile") << "标签EX5"
+                                     << QStringList{"1|http://community.example.test/id/qelbrunix/"};
+  }
+  void linkLabelsHandTheirTargetsToTheOpener() {
+    QFETCH(QString, control);
+    QFETCH(QStringList, opened);
+    MainWindow window(constants());
+    window.show();
+    click(window, control.toUtf8().constData());
+    QTRY_COMPARE(openedUrls(), opened);
+    QCOMPARE(window.currentPage("Tab"), 3);
+  }
+
+  void microblogLabelIsNoLink() {
+    MainWindow window(constants());
+    window.show();
+    click(window, "标签EX17");
+    click(window, "标签EX24");  // a line that is sure to come, so the wait has an end
+    QTRY_COMPARE(openedUrls().size(), 1);
+    QCOMPARE(openedUrls().first(), QString("1|https://video.example.test/video/av170001/"));
+  }
+
+  void startUpShowsTheDefaultAvatar() {
+    MainWindow window(constants());
+    window.raiseCreated();
+    window.show();
+    QVERIFY(showsAvatarWithFigure(avatarBox(window), QColor("#c9ced6")));
+    QCOMPARE(avatarRequests().size(), size_t{1});
+    QCOMPARE(avatarRequests()[0].path,
+             "/steamcommunity/public/images/avatars/" + std::string(kDefaultAvatar) + "_full.jpg");
+  }
+
+  void startUpWithoutImageHostShowsAnEmptyAvatar_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("connection refused") << 0;
+    QTest::newRow("host that does not exist") << 1;
+    QTest::newRow("host that never finishes the handshake") << 2;
+  }
+  void startUpWithoutImageHostShowsAnEmptyAvatar() {
+    QFETCH(int, kind);
+    SilentPort silent;
+    ProgramConstants unreachable = constants();
+    unreachable.imageNetworkHost = kind == 0   ? Text(stoppedImageHost_)
+                                   : kind == 1 ? Text("avatars.invalid")
+                                               : Text("127.0.0.1:" + std::to_string(silent.port()));
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow window(unreachable);
+    window.raiseCreated();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    qInfo() << "window shown after" << clock.elapsed() << "ms with a connect limit of"
+            << activeTimeouts().connectSeconds << "s";
+    QVERIFY(avatarBox(window)->pixmap().isNull());
+    // Everything else still works.
+    window.setContent("ID", "LarkHunter");
+    click(window, "图片框EX2");
+    QCOMPARE(utf8(window.caption("场次")), QString("152"));
+  }
+};
+
+QTEST_MAIN(StatsWindowTest)
+#include "stats_window_test.moc"

@@ -1,0 +1,62 @@
+// larkbox-stats-service: the local statistics service and image server of the demo.
+//
+//   larkbox-stats-service [--http-port N] [--https-port M]
+//
+// Serves on 127.0.0.1 only, with the certificate and avatars this build generated,
+// until it gets SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tools/stats_service/known_players.h"
+#include "tools/stats_service/stats_service.h"
+
+int main(int argc, char** argv) {
+  using larkbox::tools::StatsService;
+  using larkbox::tools::StatsServiceOptions;
+
+  StatsServiceOptions options = StatsServiceOptions::forBuild();
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    const int port = std::atoi(argv[i + 1]);
+    if (flag == "--http-port") {
+      options.httpPort = port;
+    } else if (flag == "--https-port") {
+      options.httpsPort = port;
+    } else {
+      std::fprintf(stderr, "usage: %s [--http-port N] [--https-port M]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  // The signals are taken by sigwait below, so the server threads must not get them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  StatsService service(options);
+  if (!service.start()) {
+    std::fprintf(stderr, "cannot start: ports %d/%d busy, or certificate %s unreadable\n",
+                 options.httpPort, options.httpsPort, options.certFile.c_str());
+    return 1;
+  }
+  std::printf("statistics service: http://%s/pubgx/ajax2\n", service.statsHost().c_str());
+  std::printf("avatars:            https://%s/steamcommunity/public/images/avatars/\n",
+              service.imageHost().c_str());
+  std::printf("certificate:        %s\n", options.certFile.c_str());
+  std::printf("known players:     ");
+  for (const auto& player : larkbox::tools::knownPlayers()) {
+    std::printf(" %s", std::string(player.utf8Name).c_str());
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  service.stop();
+  return 0;
+}
