@@ -122,7 +122,9 @@ void JsonDocument::initialise() {
     return;  // no engine: every operation gives its empty value
   }
   // The host's language property has no counterpart: Duktape speaks only JavaScript.
-  engine_->addCode(helperScript());
+  // Every parse makes a new engine; compiling the helper once per process and loading
+  // its bytecode afterwards keeps that cheap.
+  engine_->addSharedCode(helperScript());
   evalDropped(concatText({"var ", variableName_, "={}"}));
 }
 

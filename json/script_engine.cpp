@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "text/gbk.h"
@@ -128,6 +130,48 @@ duk_ret_t runProgram(duk_context* ctx, void* data) {
   duk_compile_lstring(ctx, 0, source->data, source->size);
   duk_call(ctx, 0);
   return 1;
+}
+
+// Compiles a program and leaves [function, its bytecode] on the stack.
+duk_ret_t compileAndDump(duk_context* ctx, void* data) {
+  auto* source = static_cast<Source*>(data);
+  duk_compile_lstring(ctx, 0, source->data, source->size);
+  duk_dup(ctx, -1);
+  duk_dump_function(ctx);
+  return 2;
+}
+
+// Calls the function below the top, dropping the top: [function, x] -> [result].
+duk_ret_t callBelowTop(duk_context* ctx, void*) {
+  duk_pop(ctx);
+  duk_call(ctx, 0);
+  return 1;
+}
+
+struct Bytecode {
+  const char* data;
+  std::size_t size;
+};
+
+duk_ret_t loadAndRun(duk_context* ctx, void* data) {
+  auto* code = static_cast<Bytecode*>(data);
+  void* buffer = duk_push_fixed_buffer(ctx, code->size);
+  std::memcpy(buffer, code->data, code->size);
+  duk_load_function(ctx);
+  duk_call(ctx, 0);
+  return 1;
+}
+
+// Bytecode of shared scripts, by script text. Entries live as long as the process and
+// are never changed once made, so a pointer into one stays valid.
+struct BytecodeCache {
+  std::mutex lock;
+  std::map<std::string, std::string> byScript;
+};
+
+BytecodeCache& bytecodeCache() {
+  static BytecodeCache cache;
+  return cache;
 }
 
 duk_ret_t evalToText(duk_context* ctx, void* data) {
@@ -257,6 +301,50 @@ bool ScriptEngine::addCode(const Text& script) {
   const std::string utf8 = gbkToUtf8(script);
   Source source{utf8.data(), utf8.size()};
   const bool ok = protectedCall(&runProgram, &source, 0, 1);
+  if (usable()) {
+    duk_pop(ctx_);
+  }
+  return ok;
+}
+
+bool ScriptEngine::addSharedCode(const Text& script) {
+  if (!usable()) {
+    return false;
+  }
+  BytecodeCache& cache = bytecodeCache();
+  const std::string* bytecode = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    const auto found = cache.byScript.find(script.str());
+    if (found != cache.byScript.end()) {
+      bytecode = &found->second;
+    }
+  }
+  if (bytecode != nullptr) {
+    Bytecode code{bytecode->data(), bytecode->size()};
+    const bool ok = protectedCall(&loadAndRun, &code, 0, 1);
+    if (usable()) {
+      duk_pop(ctx_);
+    }
+    return ok;
+  }
+
+  // First use in this process: compile here, keep the bytecode, then run.
+  const std::string utf8 = gbkToUtf8(script);
+  Source source{utf8.data(), utf8.size()};
+  if (!protectedCall(&compileAndDump, &source, 0, 2)) {
+    if (usable()) {
+      duk_pop_2(ctx_);
+    }
+    return false;
+  }
+  duk_size_t size = 0;
+  const void* dumped = duk_get_buffer_data(ctx_, -1, &size);
+  if (dumped != nullptr && size > 0) {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.byScript.emplace(script.str(), std::string(static_cast<const char*>(dumped), size));
+  }
+  const bool ok = protectedCall(&callBelowTop, nullptr, 2, 1);
   if (usable()) {
     duk_pop(ctx_);
   }

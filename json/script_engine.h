@@ -37,6 +37,9 @@ class ScriptEngine final {
   // Runs script as a program in the global scope: its functions and variables stay.
   // True when it ran to its end.
   bool addCode(const Text& script);
+  // The same for a script the process runs in many engines: it is compiled once, and
+  // later engines load the compiled form instead of compiling the text again.
+  bool addSharedCode(const Text& script);
   // Evaluates script as eval code in the global scope and converts the completion
   // value. Text: strings unchanged, other values by ToString, undefined and null empty.
   // Number: numbers unchanged, undefined and null 0, other values by ToNumber with a

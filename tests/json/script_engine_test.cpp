@@ -58,6 +58,21 @@ TEST(ScriptEngine, GlobalsPersistBetweenCalls) {
   EXPECT_EQ(engine->evalNumber("base"), 5);
 }
 
+TEST(ScriptEngine, SharedCodeRunsAlikeFromSourceAndFromBytecode) {
+  const Text script = "function shared__triple(n) { return 3 * n; } var shared__seen = 'yes';";
+  for (int round = 0; round < 3; ++round) {  // the first round compiles, the others load
+    SCOPED_TRACE(round);
+    auto engine = ScriptEngine::create();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->addSharedCode(script));
+    EXPECT_EQ(engine->evalNumber("shared__triple(7)"), 21);
+    EXPECT_EQ(engine->evalText("shared__seen").str(), "yes");
+    EXPECT_FALSE(engine->addSharedCode("function ("));
+    EXPECT_FALSE(engine->addSharedCode("throw new Error('at run time')"));
+    EXPECT_TRUE(engine->usable());
+  }
+}
+
 TEST(ScriptEngine, TextsCrossAsGbk) {
   auto engine = ScriptEngine::create();
   ASSERT_NE(engine, nullptr);
