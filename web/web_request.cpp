@@ -2,8 +2,13 @@
 
 #include <curl/curl.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +48,36 @@ bool appendLine(CurlList& list, const char* line) {
   return true;
 }
 
+// Asks the kernel to back a large body buffer with huge pages: touching tens of MiB of
+// fresh memory page by page costs more than receiving them on loopback, and on some
+// virtual machines many times more. Only a hint; nothing changes where it is not given.
+void adviseHugePages(std::string& buffer) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (buffer.capacity() < 2 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  static_cast<void>(buffer);
+#endif
+}
+
+// Makes room for more body bytes: the announced length at once when it is known (up to
+// kMaxReserveBytes), else doubling, so that a large body is copied a bounded number of
+// times however it arrives.
+void makeRoom(std::string& body, std::size_t more, curl_off_t announced) {
+  const std::size_t needed = body.size() + more;
+  if (needed <= body.capacity()) return;
+  std::size_t target = std::max(needed, body.capacity() * 2);
+  if (body.empty() && announced > 0) {
+    target = std::max(needed, static_cast<std::size_t>(std::min(announced, kMaxReserveBytes)));
+  }
+  body.reserve(target);
+  adviseHugePages(body);
+}
+
 CURL* newEasyHandle() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   return initialised ? curl_easy_init() : nullptr;
@@ -66,14 +101,11 @@ size_t onBodyBytes(char* data, size_t size, size_t count, void* user) noexcept {
   auto* received = static_cast<Received*>(user);
   const size_t bytes = size * count;
   try {
+    curl_off_t announced = -1;
     if (received->body.empty()) {
-      curl_off_t announced = -1;
-      if (curl_easy_getinfo(received->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
-              CURLE_OK &&
-          announced > 0) {
-        received->body.reserve(static_cast<size_t>(std::min(announced, kMaxReserveBytes)));
-      }
+      curl_easy_getinfo(received->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     }
+    makeRoom(received->body, bytes, announced);
     received->body.append(data, bytes);
     received->lastActivity = Received::Clock::now();
   } catch (...) {

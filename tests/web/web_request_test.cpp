@@ -240,6 +240,31 @@ TEST(WebRequest, ZeroByteCutsOnlyTheText) {
   EXPECT_EQ(webRequestText(server.url("/z")).str(), "ab");
 }
 
+TEST(WebRequest, LargeBodiesArriveWholeWithAndWithoutALength) {
+  std::string body(5 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131) >> 3);
+  HttpTestServer<httplib::Server> server;
+  server->Get("/sized", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+  server->Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [&](size_t offset, httplib::DataSink& sink) {
+                                       const size_t piece = std::min<size_t>(100000, body.size() - offset);
+                                       sink.write(body.data() + offset, piece);
+                                       if (offset + piece == body.size()) sink.done();
+                                       return true;
+                                     });
+  });
+  server.start();
+  for (const char* path : {"/sized", "/chunked"}) {
+    SCOPED_TRACE(path);
+    const Bytes received = webRequest(server.url(path));
+    EXPECT_EQ(received.size(), static_cast<int>(body.size()));
+    EXPECT_TRUE(received.str() == body);
+  }
+}
+
 TEST(WebRequest, HeaderBlockOf5000BytesOrMoreReadsAsSpaces) {
   for (const size_t length : {size_t{4999}, size_t{5000}}) {
     SCOPED_TRACE(length);
