@@ -32,13 +32,13 @@ struct Entry {
   tm_zip time{};
 };
 
-bool parseEntry(const std::string& spec, Entry& entry) {
-  const auto at = spec.rfind('@');
+bool parseEntry(const std::string& argument, Entry& entry) {
+  const auto at = argument.rfind('@');
   if (at == std::string::npos || at == 0) return false;
-  entry.name = spec.substr(0, at);
+  entry.name = argument.substr(0, at);
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (std::sscanf(spec.c_str() + at + 1, "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day, &hour,
-                  &minute, &second) != 6)
+  if (std::sscanf(argument.c_str() + at + 1, "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day,
+                  &hour, &minute, &second) != 6)
     return false;
   if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
       minute > 59 || second > 59 || second % 2 != 0)  // DOS time keeps even seconds only
