@@ -32,6 +32,16 @@ inline std::size_t unitLength(std::string_view s, std::size_t i) {
   return (isLead(byteAt(s, i)) && i + 1 < s.size()) ? 2 : 1;
 }
 
+// Whether `p` starts a character, given a character boundary `known` <= p. A byte
+// below 0x80 always ends a character (it is one, or it is a second byte), so only the
+// run of bytes of 0x80 or above just before p needs looking at: inside it every
+// character is two bytes long. The scan back stops at `known`.
+inline bool startsCharacter(std::string_view s, std::size_t known, std::size_t p) {
+  std::size_t q = p;
+  while (q > known && static_cast<unsigned char>(s[q - 1]) >= 0x80) --q;
+  return (p - q) % 2 == 0;
+}
+
 inline bool isSpaceAt(std::string_view s, std::size_t i) {
   const unsigned char b = byteAt(s, i);
   if (b == ' ') return true;
@@ -41,10 +51,11 @@ inline bool isSpaceAt(std::string_view s, std::size_t i) {
 // A sought text prepared for repeated searches over one haystack. Matches are only
 // accepted where a unit begins, counting units from the anchor given to next().
 //
-// Finding a candidate uses memmem (or a KMP automaton when ASCII case is folded), and
-// a cursor that only moves forward decides whether the candidate sits on a unit
-// boundary. Candidates that turn out to start on a trail byte cost a restart of
-// memmem; once such restarts have cost more than the haystack itself, the search
+// Finding a candidate uses memmem (or a KMP automaton when ASCII case is folded);
+// startsCharacter() then decides whether it sits on a unit boundary, looking back no
+// further than the last boundary already known, so those checks cost at most one pass
+// over the haystack. Candidates that turn out to start on a trail byte cost a restart
+// of memmem; once such restarts have cost more than the haystack itself, the search
 // switches to the KMP automaton so that the whole search stays linear.
 class AlignedSearcher final {
  public:
@@ -73,7 +84,7 @@ class AlignedSearcher final {
   std::size_t memmemSearch(std::size_t anchor) {
     const std::size_t n = hay_.size();
     const std::size_t m = needle_.size();
-    std::size_t aligned = anchor;  // always a unit boundary
+    std::size_t known = anchor;  // a unit boundary at or before every later candidate
     std::size_t from = anchor;
     std::size_t wasted = 0;
     const std::size_t budget = (n - anchor) + 4096;
@@ -81,10 +92,10 @@ class AlignedSearcher final {
       const void* hit = memmem(hay_.data() + from, n - from, needle_.data(), m);
       if (hit == nullptr) return npos;
       const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(hit) - hay_.data());
-      while (aligned < p) aligned += isLead(byteAt(hay_, aligned)) ? 2 : 1;
-      if (aligned == p) return p;
-      // The candidate began on a trail byte; `aligned` is now p + 1, the next boundary.
-      from = aligned;
+      if (startsCharacter(hay_, known, p)) return p;
+      // The candidate began on a second byte, so the character ends right after it.
+      known = p + 1;
+      from = known;
       wasted += m + 64;
       if (from >= n || n - from < m) return npos;
       if (wasted > budget) return kmpSearch(from);
@@ -118,7 +129,7 @@ class AlignedSearcher final {
     buildFailureTable();
     const std::size_t n = hay_.size();
     const std::size_t m = needle_.size();
-    std::size_t aligned = anchor;
+    std::size_t known = anchor;
     std::size_t k = 0;
     for (std::size_t i = anchor; i < n; ++i) {
       const unsigned char b = hayByte(i);
@@ -126,8 +137,8 @@ class AlignedSearcher final {
       if (b == needleByte(k)) ++k;
       if (k == m) {
         const std::size_t p = i + 1 - m;
-        while (aligned < p) aligned += isLead(byteAt(hay_, aligned)) ? 2 : 1;
-        if (aligned == p) return p;
+        if (startsCharacter(hay_, known, p)) return p;
+        known = p + 1;
         k = failure_[k - 1];
       }
     }
