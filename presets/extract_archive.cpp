@@ -94,8 +94,12 @@ bool createFolderPath(const std::string& folder) {
   std::string path;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     path += pieces[i];
-    // The empty piece before a leading "/" and prefixes that exist need nothing.
-    if (!pieces[i].empty() && !isFolder(Text(path)) && !createFolder(Text(path))) return false;
+    // The empty piece before a leading "/" and prefixes that exist need nothing. A
+    // folder that the path only enters to leave again with ".." is not created: the
+    // result would be a stray folder beside the target.
+    const bool leftAgain = i + 1 < pieces.size() && pieces[i + 1] == "..";
+    if (!pieces[i].empty() && !leftAgain && !isFolder(Text(path)) && !createFolder(Text(path)))
+      return false;
     path += '\\';
   }
   return isFolder(Text(folder));

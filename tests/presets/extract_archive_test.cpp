@@ -108,6 +108,15 @@ TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
   writeFile(temp_.path() / "plain", "a file in the way");
   EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), kUnpackFailed);
   EXPECT_EQ(readFile(temp_.path() / "plain"), "a file in the way");
+  // Climbing out of a folder that does not exist creates neither of them.
+  const Text climb(temp_.path().string() + "\\missing\\..\\other");
+  EXPECT_EQ(extractArchive(text(archive()), climb), kUnpackFailed);
+  EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
+  // Through a folder that exists, ".." works as the operating system resolves it.
+  fs::create_directory(temp_.path() / "present");
+  const Text through(temp_.path().string() + "\\present\\..\\other");
+  EXPECT_EQ(extractArchive(text(archive()), through), kArchiveUnpacked);
+  EXPECT_EQ(readFile(temp_.path() / "other" / "a.txt"), "alpha");
 }
 
 TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc) {
