@@ -228,8 +228,8 @@ Bytes webRequest(const Text& url, int method, const Text& postText, Text* cookie
   std::string proxyServer;
   if (proxy.has_value() && !secure) proxyServer = proxy->str();
 
+  // The request: its header lines are the last thing that can fail before sending.
   const Text headerText = requestHeaderText(givenHeaders, url, givenCookies);
-  if (headers != nullptr) *headers = headerText;
   CurlList headerLines;
   for (const std::string& line : requestHeaderLines(headerText)) {
     if (!appendLine(headerLines, line.c_str())) return {};
@@ -240,6 +240,8 @@ Bytes webRequest(const Text& url, int method, const Text& postText, Text* cookie
   for (const char* suppressed : {"Accept:", "Content-Type:", "Expect:"}) {
     if (!appendLine(headerLines, suppressed)) return {};
   }
+
+  if (headers != nullptr) *headers = headerText;
 
   const bool sendBody = method != kMethodGet;
   Bytes body;
