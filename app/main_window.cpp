@@ -69,6 +69,9 @@ QImage readPicture(const QString& path, QSize size, bool fill) {
                              clip));
   }
   if (source.isValid()) reader.setScaledSize(size);
+  // The fast decoding path: on a dark, grainy scene shown at about half its size the
+  // difference does not show, and it saves a good part of the decoding time.
+  reader.setQuality(49);
   return reader.read();
 }
 
