@@ -63,10 +63,13 @@ QImage readPicture(const QString& path, QSize size, bool fill) {
   QImageReader reader(path);
   const QSize source = reader.size();
   if (source.isValid() && fill) {
-    QSize clip = size.scaled(source, Qt::KeepAspectRatio);
-    reader.setClipRect(QRect(QPoint((source.width() - clip.width()) / 2,
-                                    (source.height() - clip.height()) / 2),
-                             clip));
+    const QSize clip = size.scaled(source, Qt::KeepAspectRatio);
+    // Only a real cut: a clip rectangle keeps the decoder from scaling while decoding.
+    if (clip != source) {
+      reader.setClipRect(QRect(QPoint((source.width() - clip.width()) / 2,
+                                      (source.height() - clip.height()) / 2),
+                               clip));
+    }
   }
   if (source.isValid()) reader.setScaledSize(size);
   // The fast decoding path: on a dark, grainy scene shown at about half its size the
