@@ -341,11 +341,22 @@ Text replaceText(const Text& text, const Text& sought, const Text& replacement,
   const std::size_t m = sought.view().size();
   const std::string_view rep = replacement.view();
 
-  std::string out;
-  out.reserve(s.size());
   std::size_t pos = static_cast<std::size_t>(startPos - 1);
-  out.append(s.substr(0, pos));
   AlignedSearcher searcher(s, sought.view(), mode);
+  // A longer replacement makes the result grow: count the matches first so the
+  // result is allocated once at its final size instead of doubling its way there.
+  std::size_t outSize = s.size();
+  if (rep.size() > m) {
+    long long matches = 0;
+    for (std::size_t p = searcher.next(pos); p != npos && matches < limit;
+         p = searcher.next(p + m)) {
+      ++matches;
+    }
+    outSize += static_cast<std::size_t>(matches) * (rep.size() - m);
+  }
+  std::string out;
+  out.reserve(outSize);
+  out.append(s.substr(0, pos));
   long long made = 0;
   while (made < limit) {
     const std::size_t p = searcher.next(pos);
@@ -371,6 +382,13 @@ TextArray splitText(const Text& text, std::optional<Text> delimiter, std::option
   const std::string_view s = text.view();
   const std::size_t m = delim.view().size();
   AlignedSearcher searcher(s, delim.view(), CaseMode::Sensitive);
+  // Count the items first so the array is allocated once.
+  std::size_t expected = 1;
+  for (std::size_t p = searcher.next(0); p != npos && expected <= static_cast<std::size_t>(limit);
+       p = searcher.next(p + m)) {
+    ++expected;
+  }
+  items.reserve(std::min(expected, static_cast<std::size_t>(limit)));
   std::size_t pos = 0;
   while (static_cast<int>(items.size()) < limit) {
     const std::size_t p = searcher.next(pos);
