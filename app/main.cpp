@@ -1,8 +1,27 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/start_up.h"
 
+namespace {
+
+// A fatal error of the toolkit before the window exists (no display to connect to,
+// no platform plugin) cannot show a message box: it is printed, and the program ends
+// with exit code -1 as when the window cannot be built. No exit handler runs.
+void reportFatal(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "云雀盒~v1.0: 无法启动 (cannot start)\n");
+    std::_Exit(-1);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  const QtMessageHandler previous = qInstallMessageHandler(reportFatal);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previous);
   return larkbox::startUp(larkbox::ProgramConstants::fromBuild());
 }
