@@ -67,7 +67,8 @@ class DownloadTest : public ::testing::Test {
       std::this_thread::sleep_for(2500ms);
       res.set_content("too late", "text/plain");
     });
-    server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Recorded before the handler answers, so it is there once the download returns.
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       const std::lock_guard lock(mutex_);
       seen_.target = req.target;
       seen_.version = req.version;
@@ -82,6 +83,7 @@ class DownloadTest : public ::testing::Test {
           seen_.headerNames.push_back(name);
         }
       }
+      return httplib::Server::HandlerResponse::Unhandled;
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);

@@ -130,8 +130,10 @@ bool StatsService::start() {
     return false;
   }
 
-  auto logger = [this](bool secure) {
-    return [this, secure](const httplib::Request& req, const httplib::Response&) {
+  // Recorded before the handler answers, so a request is on the list by the time its
+  // client has the response.
+  auto recorder = [this](bool secure) {
+    return [this, secure](const httplib::Request& req, httplib::Response&) {
       RecordedRequest request;
       request.secure = secure;
       request.method = req.method;
@@ -143,10 +145,11 @@ bool StatsService::start() {
       request.nickname = req.get_param_value("nickname");
       for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
       record(std::move(request));
+      return httplib::Server::HandlerResponse::Unhandled;
     };
   };
-  servers_->http.set_logger(logger(false));
-  servers_->https.set_logger(logger(true));
+  servers_->http.set_pre_routing_handler(recorder(false));
+  servers_->https.set_pre_routing_handler(recorder(true));
 
   servers_->http.Get("/pubgx/ajax2", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.get_param_value("nickname");
