@@ -80,6 +80,33 @@ class AlignedSearcher final {
     return memmemSearch(anchor);
   }
 
+  // 0-based start of the last match in the whole haystack on a unit boundary counted
+  // from its first byte, or npos; one pass, overlapping matches included.
+  std::size_t last() {
+    const std::size_t m = needle_.size();
+    if (m == 0 || hay_.size() < m) return npos;
+    buildFailureTable();
+    std::size_t known = 0;
+    std::size_t found = npos;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < hay_.size(); ++i) {
+      const unsigned char b = hayByte(i);
+      while (k > 0 && b != needleByte(k)) k = failure_[k - 1];
+      if (b == needleByte(k)) ++k;
+      if (k == m) {
+        const std::size_t p = i + 1 - m;
+        if (startsCharacter(hay_, known, p)) {
+          found = p;
+          known = p;
+        } else {
+          known = p + 1;
+        }
+        k = failure_[k - 1];
+      }
+    }
+    return found;
+  }
+
  private:
   std::size_t memmemSearch(std::size_t anchor) {
     const std::size_t n = hay_.size();
@@ -87,7 +114,6 @@ class AlignedSearcher final {
     std::size_t known = anchor;  // a unit boundary at or before every later candidate
     std::size_t from = anchor;
     std::size_t wasted = 0;
-    const std::size_t budget = (n - anchor) + 4096;
     while (true) {
       const void* hit = memmem(hay_.data() + from, n - from, needle_.data(), m);
       if (hit == nullptr) return npos;
@@ -98,7 +124,8 @@ class AlignedSearcher final {
       from = known;
       wasted += m + 64;
       if (from >= n || n - from < m) return npos;
-      if (wasted > budget) return kmpSearch(from);
+      // More spent on false candidates than on the bytes passed: go linear.
+      if (wasted > 2 * (from - anchor) + 4096) return kmpSearch(from);
     }
   }
 
@@ -216,18 +243,10 @@ int findTextReverse(const Text& text, const Text& sought, CaseMode mode) {
     for (std::size_t i = 0; i < text.view().size(); i += unitLength(text.view(), i)) last = i;
     return static_cast<int>(last + 1);
   }
-  // Whether a place is a unit boundary is only known walking forward from the start,
-  // so the last match is the last of the forward matches.
+  // Whether a place starts a character is only known counting from the start, so the
+  // answer is the last of the forward matches.
   AlignedSearcher searcher(text.view(), sought.view(), mode);
-  const std::string_view hay = text.view();
-  std::size_t last = npos;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t p = searcher.next(from);
-    if (p == npos) break;
-    last = p;
-    from = p + unitLength(hay, p);  // overlapping matches count too
-  }
+  const std::size_t last = searcher.last();
   return last == npos ? -1 : static_cast<int>(last + 1);
 }
 

@@ -149,6 +149,34 @@ int main() {
                 16.0 / t16);
   }
 
+  // Inputs made to defeat the fast path: every candidate memmem offers starts on the
+  // second byte of a character, and a long self-overlapping needle for the reverse
+  // search. The growth must stay near 16 here too.
+  std::printf("\nadversarial inputs\n");
+  std::string trailNeedle;
+  for (int i = 0; i < 50; ++i) trailNeedle += "a\xB0";
+  trailNeedle += "a";
+  const std::string longRun(1000, 'a');
+  const Op adversarial[] = {
+      {"findText (candidates on 2nd bytes)",
+       [&](const Text& t) { sink(findText(t, Text(trailNeedle))); }},
+      {"findTextReverse (overlapping)", [&](const Text& t) { sink(findTextReverse(t, Text(longRun))); }},
+  };
+  std::string pairs;
+  for (std::size_t i = 0; i < 8 * kMiB; ++i) pairs += "\xB0" "a";
+  const Text pairsLarge(pairs);
+  const Text pairsSmall(pairs.substr(0, kMiB));
+  const Text runLarge(std::string(16 * kMiB, 'a'));
+  const Text runSmall(std::string(kMiB, 'a'));
+  const Text* inputs[][2] = {{&pairsSmall, &pairsLarge}, {&runSmall, &runLarge}};
+  for (int i = 0; i < 2; ++i) {
+    const double t1 = bestSeconds([&] { adversarial[i].run(*inputs[i][0]); });
+    const double t16 = bestSeconds([&] { adversarial[i].run(*inputs[i][1]); });
+    std::printf("%-34s %12.3f %12.3f %10.2f %9.0f\n", adversarial[i].name, t1 * 1e3, t16 * 1e3,
+                t16 / t1, 16.0 / t16);
+  }
+  std::printf("\n");
+
   // findText against memmem on the same ASCII bytes, needle only at the end.
   const std::string needle = "zq#needle#qz";
   for (std::size_t size : {kMiB, 16 * kMiB}) {
