@@ -48,8 +48,9 @@
 // Result: the whole body, for any status code; what arrived before a connection broke
 // or a time-out struck; empty bytes when nothing arrived.
 //
-// When no request can be made at all (no curl handle, an empty host or a port outside
-// 0..65535) the result is empty and no caller variable is touched. Any later failure
+// Port 0 (a ":" without digits) means the scheme's default port. When no request can be
+// made at all (no curl handle, an empty host or a port outside 0..65535) the result is
+// empty and no caller variable is touched. Any later failure
 // (name look-up, refused connection, TLS, time-out, a host name that cannot be a host)
 // still writes back headers, postBytes, rawHeaders, returnedLocation, returnedCookies
 // and cookies as described above.
