@@ -1,6 +1,9 @@
 // webRequest against real servers on 127.0.0.1, reading what really crossed the wire.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
