@@ -44,6 +44,8 @@ stop_service() {
   wait "$service_pid" 2>/dev/null || true
 }
 trap stop_service EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Wait until the service answers (or has died on a busy port).
 for _ in $(seq 1 50); do
