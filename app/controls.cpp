@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 
 namespace larkbox {
 namespace {
@@ -31,6 +33,35 @@ void Label::setCaption(const QString& caption) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QChar(u'\r'), QChar(u'\n'));
   setText(shown);
+}
+
+void Label::paintEvent(QPaintEvent* /*event*/) {
+  if (text().isEmpty()) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QFont& shownFont = font();
+  const qreal lineHeight = std::ceil(shownFont.pixelSize() * 1.32);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  qreal top = 0;
+  for (const QString& paragraph : text().split(QChar(u'\n'))) {
+    if (paragraph.isEmpty()) {
+      top += lineHeight;
+      continue;
+    }
+    QTextLayout layout(paragraph, shownFont, this);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width());
+      // Centre the face's own line box in the layout's line.
+      line.setPosition(QPointF(0, top + (lineHeight - line.height()) / 2));
+      top += lineHeight;
+    }
+    layout.endLayout();
+    layout.draw(&painter, QPointF(0, 0));
+    if (top >= height()) break;
+  }
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -12,8 +12,11 @@
 
 namespace larkbox {
 
-// Text on a transparent ground. The caption keeps its CR LF line breaks as given;
-// only the display turns them into line breaks.
+// Text on a transparent ground, wrapped inside the label's rectangle. The caption
+// keeps its CR LF line breaks as given; only the display turns them into line
+// breaks. Lines are set at the line spacing of the layout's Windows faces (1.32 of
+// the pixel size), not at the taller spacing of the CJK fallback faces, so that
+// multi-line captions fit the boxes the layout gives them.
 class Label final : public QLabel {
   Q_OBJECT
  public:
@@ -25,6 +28,7 @@ class Label final : public QLabel {
   void clicked();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

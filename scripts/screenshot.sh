@@ -31,6 +31,8 @@ trap 'rm -f "$capture"' EXIT
 cat >"$capture" <<'INNER'
 set -euo pipefail
 binary=$1 output=$2
+# The display may take a moment to answer.
+for _ in $(seq 1 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 "$binary" &
 pid=$!
 title="云雀盒~v1.0"
