@@ -14,6 +14,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/start_up.h"
 #include "json/stats_doc.h"
 #include "stats/lookups.h"
 #include "text/gbk.h"
@@ -458,6 +459,36 @@ class StatsWindowTest : public QObject {
     window.setContent("ID", "LarkHunter");
     click(window, "图片框EX2");
     QCOMPARE(utf8(window.caption("场次")), QString("152"));
+  }
+
+  // The program's own start-up: the created event fetches the avatar before the
+  // window is first shown, and the window comes up also when the host is unreachable.
+  void realStartUp_data() {
+    QTest::addColumn<bool>("served");
+    QTest::newRow("avatar served") << true;
+    QTest::newRow("image host refusing") << false;
+  }
+  void realStartUp() {
+    QFETCH(bool, served);
+    ProgramConstants startConstants = constants();
+    if (!served) startConstants.imageNetworkHost = stoppedImageHost_;
+    bool checked = false;
+    bool shownWithAvatar = false;
+    bool shownEmpty = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainWindow*>(widget);
+        if (window == nullptr) continue;
+        checked = true;
+        shownWithAvatar = window->isVisible() && showsAvatarWithFigure(avatarBox(*window), QColor("#c9ced6"));
+        shownEmpty = window->isVisible() && avatarBox(*window)->pixmap().isNull();
+        window->destroyLater();
+      }
+    });
+    QCOMPARE(startUp(startConstants), 0);
+    createStatsDoc();  // the exit clean-up may have taken it
+    QVERIFY(checked);
+    QVERIFY(served ? shownWithAvatar : shownEmpty);
   }
 };
 
