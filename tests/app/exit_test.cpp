@@ -50,7 +50,7 @@ struct SeenBox {
 class BoxAnswerer final {
  public:
   void answerNext(Answer answer) {
-    QTimer::singleShot(0, [this, answer] { tryAnswer(answer, 200); });
+    QTimer::singleShot(0, [this, answer] { tryAnswer(answer, 1000); });
   }
   const std::vector<SeenBox>& seen() const { return seen_; }
 
