@@ -52,6 +52,17 @@ void BM_HttpsAvatarDownload(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(downloadBytes(url, fixture->constants.caFile));
 }
 
+// Both exchanges back to back, as the look-up runs them.
+void BM_HttpBothExchanges(benchmark::State& state) {
+  const Text query = overviewRequestUrl(fixture->constants, kName);
+  const Text avatar = avatarRequestUrl(
+      fullAvatarUrl(fixture->constants, cutAvatarHash(fixture->response, fixture->constants)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(webRequestText(query));
+    benchmark::DoNotOptimize(downloadBytes(avatar, fixture->constants.caFile));
+  }
+}
+
 void BM_DocumentWork(benchmark::State& state) {
   for (auto _ : state) {
     statsDoc->parse(fixture->response);
@@ -78,6 +89,7 @@ void BM_CaptionWrites(benchmark::State& state) {
 BENCHMARK(BM_WholeOverviewLookUp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HttpStatisticsQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HttpsAvatarDownload)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HttpBothExchanges)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DocumentWork)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PictureDecoding)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CaptionWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
