@@ -303,6 +303,13 @@ class StatsWindowTest : public QObject {
                  QStringList{"1|https://" + QString::fromStdString(service_->imageHost()) +
                              "/steamcommunity/public/images/avatars/3b/"
                              "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5_full.jpg"});
+
+    // An overview after the squad look-up: the squad figures stay as they were.
+    window.setContent("ID", "quiet_fox");
+    click(window, "图片框EX2");
+    QCOMPARE(overviewCaptions(window),
+             (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
+    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
   }
 
   void squadWithEmptyBoxStillSwitchesAndAsks() {
