@@ -8,12 +8,15 @@
 #include "app/exit_handlers.h"
 #include "app/global_objects.h"
 #include "app/main_window.h"
+#include "web/tls_trust.h"
 
 namespace larkbox {
 
 void exitCleanUp() { destroyGlobalObjects(); }
 
 int startUp(const ProgramConstants& constants) {
+  // HTTPS trusts the build's CA bundle when it names one, else the system store.
+  setTrustedCaFile(constants.caFile);
   createGlobalObjects();
   exitHandlers().add(&exitCleanUp);
 

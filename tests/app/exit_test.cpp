@@ -28,6 +28,8 @@ ProgramConstants testConstants() {
   constants.statsServiceHost = "127.0.0.1:1";
   constants.imageNetworkHost = "127.0.0.1:1";
   constants.urlOpener = "true";
+  // A preset button clicked here must never reach a real game folder on this machine.
+  constants.appDataFolder = larkbox::Text("/nonexistent-larkbox-test/AppData/Roaming\\");
   return constants;
 }
 
