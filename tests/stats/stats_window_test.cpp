@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -324,6 +325,69 @@ class StatsWindowTest : public QObject {
     QCOMPARE(requests[0].nickname, std::string());
   }
 
+  // The squad look-up touches neither the avatar, its download, "标签EX22", nor the
+  // overview's raw answer and cut hash: before any overview and after one.
+  void squadLookUpLeavesTheAvatarAlone() {
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    click(window, "标签EX11");
+    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
+    QVERIFY(!squadResponse.empty());
+    QVERIFY(avatarRequests().empty());
+    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QVERIFY(!window.visible("标签EX22"));
+    QVERIFY(overviewResponse.empty());
+    QVERIFY(avatarHash.empty());
+
+    click(window, "图片框EX2");
+    const Text overview = overviewResponse;
+    const Text hash = avatarHash;
+    const std::size_t avatarsFetched = avatarRequests().size();
+    window.setContent("ID", "quiet_fox");
+    click(window, "标签EX11");
+    QCOMPARE(overviewResponse, overview);
+    QCOMPARE(avatarHash, hash);
+    QCOMPARE(avatarRequests().size(), avatarsFetched);
+  }
+
+  // Only the controls of the binding table react to a click; every other label
+  // (the microblog address "标签EX17" included), picture box and group box does nothing.
+  void unboundControlsDoNothing() {
+    const QStringList bound{"战绩总览", "SOLO", "DUO", "ID", "标签EX24", "标签EX23",
+                            "标签EX5", "图片框EX1", "图片框EX2", "标签EX22", "标签EX11",
+                            "按钮EX1", "按钮EX2"};
+    MainWindow window(constants());
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    auto* tab = qobject_cast<QStackedWidget*>(window.findControlWidget("Tab"));
+    QVERIFY(tab != nullptr);
+    int clicked = 0;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+      const QString name = control->objectName();
+      const bool clickable = qobject_cast<Label*>(control) || qobject_cast<PictureBox*>(control) ||
+                             qobject_cast<GroupBox*>(control);
+      if (!clickable || bound.contains(name)) continue;
+      // Show the control's page first, so the click lands on a visible control.
+      for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
+        if (w->parentWidget() == tab) tab->setCurrentWidget(w);
+      }
+      const int page = window.currentPage("Tab");
+      QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
+      QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+      QVERIFY2(window.currentPage("Tab") == page, qPrintable(name));
+      QVERIFY2(window.content("ID") == Text("LarkHunter"), qPrintable(name));
+      QVERIFY2(service_->requests().empty(), qPrintable(name));
+      QVERIFY2(!window.visible("标签EX22"), qPrintable(name));
+      ++clicked;
+    }
+    // The labels, the squad plate and the group boxes of the layout that carry no handler.
+    QCOMPARE(clicked, 36);
+    click(window, "标签EX24");  // a line that is sure to come, so the wait has an end
+    QTRY_COMPARE(openedUrls().size(), 1);
+    QCOMPARE(openedUrls().first(), QString("1|https://video.example.test/video/av170001/"));
+  }
+
   void nameGoesIntoTheQueryUnchanged() {
     MainWindow window(constants());
     window.show();
@@ -419,15 +483,6 @@ class StatsWindowTest : public QObject {
     click(window, control.toUtf8().constData());
     QTRY_COMPARE(openedUrls(), opened);
     QCOMPARE(window.currentPage("Tab"), 3);
-  }
-
-  void microblogLabelIsNoLink() {
-    MainWindow window(constants());
-    window.show();
-    click(window, "标签EX17");
-    click(window, "标签EX24");  // a line that is sure to come, so the wait has an end
-    QTRY_COMPARE(openedUrls().size(), 1);
-    QCOMPARE(openedUrls().first(), QString("1|https://video.example.test/video/av170001/"));
   }
 
   void startUpShowsTheDefaultAvatar() {
