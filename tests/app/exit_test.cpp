@@ -15,6 +15,7 @@
 #include "app/exit_handlers.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
+#include "json/stats_doc.h"
 
 using larkbox::ExitHandlerList;
 using larkbox::MainWindow;
@@ -221,6 +222,8 @@ class ExitTest : public QObject {
     BoxAnswerer answerer;
     bool wasVisible = false;
     bool windowFound = false;
+    bool docBuilt = false;
+    bool cleanUpRegistered = false;
     std::function<void()> drive = [&] {
       MainWindow* window = nullptr;
       for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -232,6 +235,9 @@ class ExitTest : public QObject {
       }
       windowFound = true;
       wasVisible = true;
+      // The global document was built before the window, and its clean-up is registered.
+      docBuilt = larkbox::statsDoc != nullptr;
+      cleanUpRegistered = larkbox::exitHandlers().contains(&larkbox::exitCleanUp);
       answerer.answerNext(Answer::Cancel);
       trigger(*window, how);
       QCOMPARE(handlerRuns, 0);  // refused: the program goes on
@@ -249,6 +255,9 @@ class ExitTest : public QObject {
     for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<MainWindow*>(top));
     QCOMPARE(handlerRuns, 1);
     QCOMPARE(larkbox::exitHandlers().size(), 0);
+    QVERIFY(docBuilt);
+    QVERIFY(cleanUpRegistered);
+    QCOMPARE(larkbox::statsDoc, nullptr);  // destroyed by the exit clean-up
   }
 };
 
