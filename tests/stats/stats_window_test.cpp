@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/controls.h"
@@ -57,6 +58,21 @@ class SilentPort final {
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// Calls back when a widget is about to be shown for the first time.
+class ShowWatcher final : public QObject {
+ public:
+  explicit ShowWatcher(std::function<void(QWidget*)> onShow) : onShow_(std::move(onShow)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) onShow_(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> onShow_;
 };
 
 }  // namespace
@@ -537,6 +553,18 @@ class StatsWindowTest : public QObject {
     bool checked = false;
     bool shownWithAvatar = false;
     bool shownEmpty = false;
+    // The created event runs before the window is first shown: by then the default
+    // avatar has been asked for and, when served, is in the box.
+    int shows = 0;
+    bool avatarAskedBeforeShow = false;
+    bool avatarInBoxAtShow = false;
+    ShowWatcher watcher([&](QWidget* widget) {
+      auto* window = qobject_cast<MainWindow*>(widget);
+      if (window == nullptr || shows++ > 0) return;
+      avatarAskedBeforeShow = avatarRequests().size() == 1;
+      avatarInBoxAtShow = !avatarBox(*window)->pixmap().isNull();
+    });
+    qApp->installEventFilter(&watcher);
     QTimer::singleShot(0, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MainWindow*>(widget);
@@ -548,9 +576,13 @@ class StatsWindowTest : public QObject {
       }
     });
     QCOMPARE(startUp(startConstants), 0);
+    qApp->removeEventFilter(&watcher);
     createStatsDoc();  // the exit clean-up may have taken it
     QVERIFY(checked);
     QVERIFY(served ? shownWithAvatar : shownEmpty);
+    QCOMPARE(shows, 1);
+    QCOMPARE(avatarAskedBeforeShow, served);
+    QCOMPARE(avatarInBoxAtShow, served);
   }
 };
 
