@@ -14,6 +14,7 @@
 
 #include "app/exit_handlers.h"
 #include "app/main_window.h"
+#include "tests/app/offline_constants.h"
 #include "app/start_up.h"
 #include "json/stats_doc.h"
 
@@ -23,16 +24,7 @@ using larkbox::ProgramConstants;
 
 namespace {
 
-ProgramConstants testConstants() {
-  ProgramConstants constants;
-  // Closed loopback ports: nothing a handler might start can leave the machine.
-  constants.statsServiceHost = "127.0.0.1:1";
-  constants.imageNetworkHost = "127.0.0.1:1";
-  constants.urlOpener = "true";
-  // A preset button clicked here must never reach a real game folder on this machine.
-  constants.appDataFolder = larkbox::Text("/nonexistent-larkbox-test/AppData/Roaming\\");
-  return constants;
-}
+ProgramConstants testConstants() { return larkbox::offlineConstants(); }
 
 enum class Answer { Ok, Cancel, Escape, CloseBox };
 

@@ -12,6 +12,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "tests/app/offline_constants.h"
 #include "text/gbk.h"
 
 using larkbox::Bytes;
@@ -21,17 +22,7 @@ using larkbox::Text;
 
 namespace {
 
-ProgramConstants testConstants() {
-  ProgramConstants constants;
-  // Closed loopback ports: nothing a handler might start can leave the machine.
-  constants.statsServiceHost = "127.0.0.1:1";
-  constants.imageNetworkHost = "127.0.0.1:1";
-  constants.microblogUrl = "weibo.example/larkbox";
-  constants.urlOpener = "true";
-  // A preset button clicked here must never reach a real game folder on this machine.
-  constants.appDataFolder = Text("/nonexistent-larkbox-test/AppData/Roaming\\");
-  return constants;
-}
+ProgramConstants testConstants() { return larkbox::offlineConstants(); }
 
 QString utf8(const Text& gbk) { return QString::fromStdString(larkbox::gbkToUtf8(gbk)); }
 Text gbk(const QString& text) { return larkbox::utf8ToGbk(text.toStdString()); }
