@@ -374,6 +374,15 @@ QWidget* MainWindow::findControlWidget(std::string_view name) const {
   return findChild<QWidget*>(fromUtf8(name));
 }
 
+qint64 MainWindow::heldPictureBytes() const {
+  const auto bytes = [](const QPixmap& pixmap) {
+    return static_cast<qint64>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+  };
+  qint64 total = bytes(background_) + bytes(icon_);
+  for (const PictureBox* box : findChildren<PictureBox*>()) total += bytes(box->pixmap());
+  return total;
+}
+
 Text MainWindow::caption(std::string_view control) const {
   if (const auto* label = find<Label>(control)) return toGbk(label->caption());
   return {};

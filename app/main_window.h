@@ -61,6 +61,11 @@ class MainWindow final : public QWidget, public WindowControls {
   QObject* findControl(std::string_view name) const;
   QWidget* findControlWidget(std::string_view name) const;
 
+  // Bytes of the decoded pictures the window holds right now: the background, the
+  // icon and every picture box's picture, at the size and depth they are kept in.
+  // The start-up bench adds this to its memory allowance.
+  qint64 heldPictureBytes() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

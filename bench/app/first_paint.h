@@ -1,5 +1,6 @@
 // Shared by the two programs the start-up bench compares: on the first paint of the
-// watched window, print the monotonic clock and leave the message loop.
+// watched window, print the monotonic clock (and whatever the program adds) and leave
+// the message loop.
 #pragma once
 
 #include <QApplication>
@@ -8,12 +9,17 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 namespace larkbox::bench {
 
 class FirstPaintReporter final : public QObject {
  public:
-  using QObject::QObject;
+  // extraReport runs right after the first-paint line is printed, while the window
+  // still exists; it may print lines of its own.
+  explicit FirstPaintReporter(std::function<void()> extraReport = {})
+      : extraReport_(std::move(extraReport)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -21,10 +27,11 @@ class FirstPaintReporter final : public QObject {
         static_cast<QWidget*>(watched)->isWindow()) {
       reported_ = true;
       // After this paint has finished, leave the loop.
-      QTimer::singleShot(0, qApp, [] {
+      QTimer::singleShot(0, qApp, [this] {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        if (extraReport_) extraReport_();
         std::fflush(stdout);
         QApplication::closeAllWindows();
         QApplication::quit();
@@ -34,6 +41,7 @@ class FirstPaintReporter final : public QObject {
   }
 
  private:
+  std::function<void()> extraReport_;
   bool reported_ = false;
 };
 

@@ -3,6 +3,14 @@
 // to first paint and the median peak resident memory of each, with their ratios.
 // A second baseline, the minimal window with one line of Chinese text, shows how
 // much of the difference is the font set-up that any window with CJK text pays.
+// Then the targets: first paint at most 1.3 times the minimal window's, and peak
+// memory at most 1.3 times its figure plus the bytes of the decoded pictures as the
+// program holds them at its first paint (which the probe reports).
+//
+// Peak memory is the child's ru_maxrss from wait4: the high-water mark of its resident
+// set, file-backed pages (libraries, mapped font files) included, as the kernel counts
+// it for the process. The fork before exec briefly holds a copy of this small harness,
+// far below either program's peak.
 //
 //   larkbox_startup_bench [runs]     (default 20; QT_QPA_PLATFORM defaults to offscreen)
 #include <sys/resource.h>
@@ -28,6 +36,7 @@ double monotonicSeconds() {
 struct Run {
   double firstPaintMs = -1;
   long peakRssKb = -1;
+  long long pictureBytes = -1;  // only the real program reports it
 };
 
 // Starts program, reads its "first-paint <seconds>" line and waits for its end.
@@ -59,6 +68,10 @@ Run runOnce(const char* program, const char* argument = nullptr) {
   if (at != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     run.firstPaintMs = (std::strtod(output.c_str() + at + 12, nullptr) - start) * 1000.0;
     run.peakRssKb = usage.ru_maxrss;
+    const auto pictures = output.find("picture-bytes ");
+    if (pictures != std::string::npos) {
+      run.pictureBytes = std::strtoll(output.c_str() + pictures + 14, nullptr, 10);
+    }
   }
   return run;
 }
@@ -83,11 +96,12 @@ int main(int argc, char* argv[]) {
     const char* argument;
     std::vector<double> ms;
     std::vector<long> kb;
+    std::vector<long long> pictureBytes;
   };
   std::vector<Program> programs = {
-      {"larkbox start-up", probe, nullptr, {}, {}},
-      {"minimal Qt window", minimal, nullptr, {}, {}},
-      {"minimal window + CJK label", minimal, "--cjk-label", {}, {}},
+      {"larkbox start-up", probe, nullptr, {}, {}, {}},
+      {"minimal Qt window", minimal, nullptr, {}, {}, {}},
+      {"minimal window + CJK label", minimal, "--cjk-label", {}, {}, {}},
   };
   // One unmeasured run of each warms the file cache.
   for (const Program& program : programs) runOnce(program.path, program.argument);
@@ -100,6 +114,7 @@ int main(int argc, char* argv[]) {
       }
       program.ms.push_back(run.firstPaintMs);
       program.kb.push_back(run.peakRssKb);
+      program.pictureBytes.push_back(run.pictureBytes);
     }
   }
   std::printf("platform %s, %d runs each, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
@@ -114,5 +129,22 @@ int main(int argc, char* argv[]) {
                 realMs / median(programs[base].ms),
                 realKb / static_cast<double>(median(programs[base].kb)));
   }
+
+  const long long pictureBytes = median(programs[0].pictureBytes);
+  if (pictureBytes < 0) {
+    std::fprintf(stderr, "larkbox start-up did not report its picture bytes\n");
+    return 1;
+  }
+  const double minimalMs = median(programs[1].ms);
+  const double minimalKb = static_cast<double>(median(programs[1].kb));
+  const double timeLimitMs = 1.3 * minimalMs;
+  const double pictureKb = static_cast<double>(pictureBytes) / 1024.0;
+  const double memoryLimitKb = 1.3 * minimalKb + pictureKb;
+  std::printf("target first paint <= 1.3 x minimal = %.1f ms: %.1f ms, %s\n", timeLimitMs, realMs,
+              realMs <= timeLimitMs ? "met" : "NOT met");
+  std::printf(
+      "target peak RSS <= 1.3 x minimal + decoded pictures held (%.0f KiB) = %.0f KiB: "
+      "%.0f KiB, %s\n",
+      pictureKb, memoryLimitKb, realKb, realKb <= memoryLimitKb ? "met" : "NOT met");
   return 0;
 }

@@ -2,6 +2,7 @@
 // its window. The close goes through as a confirmed destruction would, so startUp
 // runs to its end (exit handlers included) and returns its exit code.
 #include <QApplication>
+#include <cstdio>
 
 #include "app/main_window.h"
 #include "app/start_up.h"
@@ -20,11 +21,21 @@ class ConfirmedClose final : public QObject {
   }
 };
 
+// The decoded pictures the window holds at its first paint: the bench adds them to the
+// memory allowance.
+void reportPictureBytes() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<larkbox::MainWindow*>(widget)) {
+      std::printf("picture-bytes %lld\n", static_cast<long long>(window->heldPictureBytes()));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  larkbox::bench::FirstPaintReporter reporter;
+  larkbox::bench::FirstPaintReporter reporter(&reportPictureBytes);
   ConfirmedClose confirmed;
   application.installEventFilter(&confirmed);
   application.installEventFilter(&reporter);
