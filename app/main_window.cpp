@@ -8,6 +8,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "app/controls.h"
@@ -57,25 +59,80 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kFigureColour(0xFF, 0x80, 0x00);
 
 // Reads a picture resource decoded straight to the size it is shown at: the JPEG
-// decoder then scales while decoding, which keeps start-up fast and memory low.
-// With fill, the picture covers the size and its centre is kept (the sides are cut).
-QImage readPicture(const QString& path, QSize size, bool fill) {
+// decoder then scales while decoding (by eighths). Used for the icon.
+QImage readScaledPicture(const QString& path, QSize size) {
   QImageReader reader(path);
-  const QSize source = reader.size();
-  if (source.isValid() && fill) {
-    const QSize clip = size.scaled(source, Qt::KeepAspectRatio);
-    // Only a real cut: a clip rectangle keeps the decoder from scaling while decoding.
-    if (clip != source) {
-      reader.setClipRect(QRect(QPoint((source.width() - clip.width()) / 2,
-                                      (source.height() - clip.height()) / 2),
-                               clip));
-    }
-  }
-  if (source.isValid()) reader.setScaledSize(size);
-  // The fast decoding path: on a dark, grainy scene shown at about half its size the
-  // difference does not show, and it saves a good part of the decoding time.
+  if (reader.size().isValid()) reader.setScaledSize(size);
+  // The fast decoding path: integer DCT, plain upsampling, nearest-pixel scaling.
   reader.setQuality(49);
   return reader.read();
+}
+
+// Stretches the packed RGB32 pixels of a from-sized picture to a to-sized one, no
+// larger in either direction, in the same memory. Nearest pixel, sampled exactly as
+// Qt's fast scaling and the raster painter sample (16.16 fixed point from the
+// centre of the first pixel), so the result equals QImage::scaled(...,
+// Qt::FastTransformation). In place is safe: every pixel is read from an offset at
+// or after the one it is written to, and all earlier writes went below it.
+void stretchInPlace(QRgb* pixels, QSize from, QSize to) {
+  const int stepX = static_cast<int>(0x10000 / (static_cast<double>(to.width()) / from.width()));
+  const int stepY = static_cast<int>(0x10000 / (static_cast<double>(to.height()) / from.height()));
+  const auto firstSample = [](int step) {
+    return static_cast<quint32>(std::ceil(0.5 * step)) - 1;
+  };
+  quint32 sourceY = firstSample(stepY);
+  for (int y = 0; y < to.height(); ++y, sourceY += stepY) {
+    const QRgb* in = pixels + static_cast<qsizetype>(sourceY >> 16) * from.width();
+    QRgb* out = pixels + static_cast<qsizetype>(y) * to.width();
+    quint32 sourceX = firstSample(stepX);
+    for (int x = 0; x < to.width(); ++x, sourceX += stepX) out[x] = in[sourceX >> 16];
+  }
+}
+
+// Reads a picture resource to cover a shown area of this size: the picture is cut
+// to the area's proportions around its centre and scaled to the area. Qt's decoder
+// cannot scale while decoding once it cuts (except by powers of two); its own
+// scaling pass would write a second image into fresh memory, which costs more than
+// the decoding on this start-up path. So the cut is decoded into a block of our own,
+// stretched in place with the same sampling, and the block shrunk to the result.
+QImage readCoveringPicture(const QString& path, QSize size) {
+  QImageReader reader(path);
+  const QSize source = reader.size();
+  // The fast decoding path: on a dark, grainy scene shown at about four fifths of
+  // the cut's size the difference does not show, and it saves decoding time.
+  reader.setQuality(49);
+  if (!source.isValid()) return reader.read();
+  const QSize clip = size.scaled(source, Qt::KeepAspectRatio);
+  if (clip != source) {
+    reader.setClipRect(QRect(QPoint((source.width() - clip.width()) / 2,
+                                    (source.height() - clip.height()) / 2),
+                             clip));
+  }
+  const auto fallback = [&reader, size] {
+    reader.setScaledSize(size);
+    return reader.read();
+  };
+  if (clip.width() < size.width() || clip.height() < size.height()) return fallback();
+
+  const auto bytes = [](QSize area) { return static_cast<std::size_t>(area.width()) * area.height() * 4; };
+  void* block = std::malloc(bytes(clip));
+  if (block == nullptr) return fallback();
+  QImage decoded(static_cast<uchar*>(block), clip.width(), clip.height(), clip.width() * 4,
+                 QImage::Format_RGB32);
+  const bool intoBlock = reader.read(&decoded) && decoded.constBits() == block &&
+                         decoded.size() == clip && decoded.format() == QImage::Format_RGB32;
+  if (!intoBlock) {
+    // The decoder made an image of its own (another format, a transformation): scale it.
+    std::free(block);
+    return decoded.isNull() ? decoded
+                            : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  decoded = QImage();
+  stretchInPlace(static_cast<QRgb*>(block), clip, size);
+  // Shrinking a block keeps its start, so this cannot fail in a way that loses it.
+  if (void* shrunk = std::realloc(block, bytes(size))) block = shrunk;
+  return QImage(static_cast<uchar*>(block), size.width(), size.height(), size.width() * 4,
+                QImage::Format_RGB32, [](void* data) { std::free(data); }, block);
 }
 
 QByteArray resourceBytes(const QString& path) {
@@ -114,9 +171,8 @@ void MainWindow::createSkin() {
   setFixedSize(kWidth, kHeight);
   move(50, 50);
   background_ = QPixmap::fromImage(
-      readPicture(QStringLiteral(":/pictures/background.jpg"), size(), /*fill=*/true));
-  icon_ = QPixmap::fromImage(
-      readPicture(QStringLiteral(":/pictures/icon.jpg"), QSize(24, 24), /*fill=*/true));
+      readCoveringPicture(QStringLiteral(":/pictures/background.jpg"), size()));
+  icon_ = QPixmap::fromImage(readScaledPicture(QStringLiteral(":/pictures/icon.jpg"), QSize(24, 24)));
   if (!icon_.isNull()) setWindowIcon(QIcon(icon_));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
