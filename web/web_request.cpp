@@ -160,7 +160,12 @@ void runTransfer(CURL* curl, const std::string& url, const std::string& verb, bo
   // The path goes out as given: no "../" folding.
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // An http page may redirect to https; an https page is never followed down to plain
+  // http (the client this routine was designed around refuses that hop unless told to
+  // ignore it, and no such flag is set). A refused hop ends the exchange with the
+  // redirect's own header block, so the caller still learns its Location.
+  const bool secure = url.rfind("https://", 0) == 0;
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);

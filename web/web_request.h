@@ -35,7 +35,9 @@
 //   returnedLocation written back: the value of the response's Location header; when
 //                    it is still empty at the end, the raw header block. Never cleared.
 //   noRedirect       true: a 3xx response is returned as it stands; otherwise
-//                    redirects are followed (an http page may redirect to https).
+//                    redirects are followed (an http page may redirect to https,
+//                    but an https page is never followed down to http: that
+//                    redirect's own header block ends the exchange).
 //   postBytes        in and written back: body as bytes; receives the bytes of
 //                    postText when it is empty and a body is sent.
 //   proxy            when given (even empty) the proxy list is "http=" and the text:

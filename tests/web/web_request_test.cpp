@@ -431,6 +431,54 @@ TEST(WebRequest, HttpPageMayRedirectToHttps) {
   EXPECT_EQ(webRequestText(plain.url("/go")).str(), "landed");
 }
 
+TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
+  // A secure request follows redirects to https only: a redirect down to http is
+  // reported (Location, raw headers of the redirect) and not taken.
+  HttpTestServer<httplib::Server> plain;
+  int plainHits = 0;
+  plain->Get("/landing", [&](const httplib::Request&, httplib::Response& res) {
+    ++plainHits;
+    res.set_content("plain landing", "text/plain");
+  });
+  plain.start();
+  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
+  const std::string downTarget = plain.url("/landing");
+  tls->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secure landing", "text/plain");
+  });
+  tls->Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(downTarget);
+  });
+  tls->Get("/across", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(tls.url("/landing"));  // the port is known once the server runs
+  });
+  tls.start();
+  const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+
+  struct Row {
+    const char* path;
+    const char* body;
+    std::string location;  // empty: the raw headers of the final response
+    const char* statusLine;
+  };
+  const std::vector<Row> rows = {
+      {"/down", "", downTarget, "HTTP/1.1 302 Found\r\n"},
+      {"/across", "secure landing", "", "HTTP/1.1 200 OK\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    Text location;
+    Text raw;
+    EXPECT_EQ(webRequestText(tls.url(row.path), kMethodGet, {}, nullptr, nullptr, nullptr,
+                             &location, false, nullptr, std::nullopt, &raw)
+                  .str(),
+              row.body);
+    EXPECT_EQ(raw.str().rfind(row.statusLine, 0), 0u) << raw.str();
+    EXPECT_EQ(location.str(), row.location.empty() ? raw.str() : row.location);
+  }
+  EXPECT_EQ(plainHits, 0);
+}
+
 TEST(WebRequest, GivenProxyCarriesPlainHttp) {
   RawTestServer proxy(answerWith("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nproxied"));
   const std::string proxyText = "127.0.0.1:" + std::to_string(proxy.port());
