@@ -67,7 +67,10 @@ Bytes downloadBytes(const Text& url, const std::string& caFile) {
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A download that starts on https stays on https: a redirect may not move it down to
+  // plain http, where anyone on the way could swap the picture.
+  const bool secure = toLower(textLeft(url, 5)) == Text("https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   // Every download is its own exchange: the connection closes with the request.
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -218,5 +218,43 @@ TEST_F(HttpsDownloadTest, UnknownAvatarGivesTheErrorPage) {
   EXPECT_NE(page.str().find("404 Not Found"), std::string::npos);
 }
 
+// An https download follows a redirect to another https page, but never down to plain
+// http; a plain download may still go up to https.
+TEST_F(HttpsDownloadTest, RedirectsNeverLeaveHttps) {
+  std::atomic<int> plainHits{0};
+  httplib::Server plain;
+  plain.Get("/page", [&](const httplib::Request&, httplib::Response& res) {
+    ++plainHits;
+    res.set_content("plain page", "text/plain");
+  });
+  const int plainPort = plain.bind_to_any_port("127.0.0.1");
+  std::thread plainThread([&] { plain.listen_after_bind(); });
+
+  httplib::SSLServer secure(options_.certFile.c_str(), options_.keyFile.c_str());
+  int securePort = 0;
+  secure.Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort) + "/page");
+  });
+  secure.Get("/across", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("https://127.0.0.1:" + std::to_string(securePort) + "/final");
+  });
+  secure.Get("/final", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secure page", "text/plain");
+  });
+  securePort = secure.bind_to_any_port("127.0.0.1");
+  std::thread secureThread([&] { secure.listen_after_bind(); });
+
+  const std::string secureBase = "https://127.0.0.1:" + std::to_string(securePort);
+  EXPECT_EQ(downloadBytes(Text(secureBase + "/across"), options_.certFile).str(), "secure page");
+  EXPECT_EQ(downloadBytes(Text(secureBase + "/down"), options_.certFile).str().find("plain page"),
+            std::string::npos);
+  EXPECT_EQ(plainHits.load(), 0);
+
+  plain.stop();
+  secure.stop();
+  plainThread.join();
+  secureThread.join();
+}
+
 }  // namespace
 }  // namespace larkbox
