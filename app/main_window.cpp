@@ -114,22 +114,26 @@ QImage readCoveringPicture(const QString& path, QSize size) {
   };
   if (clip.width() < size.width() || clip.height() < size.height()) return fallback();
 
-  const auto bytes = [](QSize area) { return static_cast<std::size_t>(area.width()) * area.height() * 4; };
+  const auto bytes = [](QSize area) {
+    return static_cast<std::size_t>(area.width()) * area.height() * 4;
+  };
   void* block = std::malloc(bytes(clip));
   if (block == nullptr) return fallback();
   QImage decoded(static_cast<uchar*>(block), clip.width(), clip.height(), clip.width() * 4,
                  QImage::Format_RGB32);
-  const bool intoBlock = reader.read(&decoded) && decoded.constBits() == block &&
-                         decoded.size() == clip && decoded.format() == QImage::Format_RGB32;
-  if (!intoBlock) {
-    // The decoder made an image of its own (another format, a transformation): scale it.
+  const bool read = reader.read(&decoded);
+  const bool intoBlock = decoded.constBits() == block;
+  if (!read || !intoBlock || decoded.size() != clip || decoded.format() != QImage::Format_RGB32) {
+    // A failed read, or the decoder made an image of its own (another format, a
+    // transformation). Our view of the block must go before the block does.
+    if (intoBlock) decoded = QImage();
     std::free(block);
-    return decoded.isNull() ? decoded
-                            : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!read || decoded.isNull()) return {};
+    return decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   }
   decoded = QImage();
   stretchInPlace(static_cast<QRgb*>(block), clip, size);
-  // Shrinking a block keeps its start, so this cannot fail in a way that loses it.
+  // Give back the block's tail; should it not shrink, the larger block is kept.
   if (void* shrunk = std::realloc(block, bytes(size))) block = shrunk;
   return QImage(static_cast<uchar*>(block), size.width(), size.height(), size.width() * 4,
                 QImage::Format_RGB32, [](void* data) { std::free(data); }, block);
@@ -172,7 +176,8 @@ void MainWindow::createSkin() {
   move(50, 50);
   background_ = QPixmap::fromImage(
       readCoveringPicture(QStringLiteral(":/pictures/background.jpg"), size()));
-  icon_ = QPixmap::fromImage(readScaledPicture(QStringLiteral(":/pictures/icon.jpg"), QSize(24, 24)));
+  icon_ = QPixmap::fromImage(
+      readScaledPicture(QStringLiteral(":/pictures/icon.jpg"), QSize(24, 24)));
   if (!icon_.isNull()) setWindowIcon(QIcon(icon_));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
