@@ -7,16 +7,16 @@
 #include <cmath>
 
 namespace larkbox {
-namespace {
-
-// A click is a left-button press and a release inside the same control.
-bool startsClick(const QMouseEvent* event) { return event->button() == Qt::LeftButton; }
-
-bool endsClick(const QWidget* widget, const QMouseEvent* event) {
-  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+void ClickTracker::press(const QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
 }
 
-}  // namespace
+bool ClickTracker::release(const QWidget* widget, const QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     widget->rect().contains(event->position().toPoint());
+  pressed_ = false;
+  return click;
+}
 
 Label::Label(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -65,13 +65,12 @@ void Label::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
-  pressed_ = startsClick(event);
+  click_.press(event);
   event->accept();
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && endsClick(this, event);
-  pressed_ = false;
+  const bool click = click_.release(this, event);
   event->accept();
   if (click) emit clicked();
 }
@@ -100,13 +99,12 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  pressed_ = startsClick(event);
+  click_.press(event);
   event->accept();
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && endsClick(this, event);
-  pressed_ = false;
+  const bool click = click_.release(this, event);
   event->accept();
   if (click) emit clicked();
 }
@@ -114,13 +112,12 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {}
 
 void EditBox::mousePressEvent(QMouseEvent* event) {
-  pressed_ = startsClick(event);
+  click_.press(event);
   QLineEdit::mousePressEvent(event);
 }
 
 void EditBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && endsClick(this, event);
-  pressed_ = false;
+  const bool click = click_.release(this, event);
   QLineEdit::mouseReleaseEvent(event);
   if (click) emit clicked();
 }

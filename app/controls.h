@@ -6,11 +6,24 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
 namespace larkbox {
+
+// Tells a click from other mouse traffic: a left-button press and a release inside
+// the same control.
+class ClickTracker final {
+ public:
+  void press(const QMouseEvent* event);
+  // True when this release completes a click on widget.
+  bool release(const QWidget* widget, const QMouseEvent* event);
+
+ private:
+  bool pressed_ = false;
+};
 
 // Text on a transparent ground, wrapped inside the label's rectangle. The caption
 // keeps its CR LF line breaks as given; only the display turns them into line
@@ -34,7 +47,7 @@ class Label final : public QLabel {
 
  private:
   QString caption_;
-  bool pressed_ = false;
+  ClickTracker click_;
 };
 
 // Shows one picture stretched into its rectangle, or nothing.
@@ -58,7 +71,7 @@ class PictureBox final : public QWidget {
 
  private:
   QPixmap pixmap_;
-  bool pressed_ = false;
+  ClickTracker click_;
 };
 
 // One-line text field on a translucent ground.
@@ -75,7 +88,7 @@ class EditBox final : public QLineEdit {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  bool pressed_ = false;
+  ClickTracker click_;
 };
 
 // Captioned frame holding other controls at positions relative to its own corner.
