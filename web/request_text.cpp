@@ -98,13 +98,15 @@ void HeaderBlock::addLine(std::string_view line) {
   block_.append("\r\n");
 }
 
-Text HeaderBlock::rawHeaders() const {
+Text HeaderBlock::rawHeaders() const { return rawHeadersFromBlock(block_); }
+
+Text rawHeadersFromBlock(const std::string& block) {
   // The block must fit with its terminating zero; a zero byte inside it ends it early,
   // as it would in a zero-terminated buffer.
-  if (block_.empty() || block_.size() >= static_cast<std::size_t>(kRawHeaderRoom)) {
+  if (block.empty() || block.size() >= static_cast<std::size_t>(kRawHeaderRoom)) {
     return blankText(kRawHeaderRoom);
   }
-  return Text(block_);
+  return Text(block);
 }
 
 void readResponseHeaders(const Text& rawHeaders, Text& returnedLocation, Text& returnedCookies,

@@ -53,11 +53,18 @@ class HeaderBlock final {
   // The block, or kRawHeaderRoom spaces when it has kRawHeaderRoom bytes or more or
   // when no response line came at all.
   Text rawHeaders() const;
+  // The block as collected (it stops growing once it is too long to fit).
+  const std::string& block() const { return block_; }
 
  private:
   std::string block_;
   bool complete_ = false;
 };
+
+// The raw header block as the caller gets it: the block, or kRawHeaderRoom spaces when
+// it is empty or has kRawHeaderRoom bytes or more (it would not fit the room with its
+// terminating zero).
+Text rawHeadersFromBlock(const std::string& block);
 
 // What the caller learns from the raw header block, on the caller's variables:
 // returnedCookies becomes the "Set-Cookie:" entries (up to each line's first ";")

@@ -1,6 +1,6 @@
 // Which certificate authorities HTTPS trusts, for the whole process.
 //
-// webRequest and the avatar download both read this setting when they open a
+// webRequest and downloadBytes both read this setting when they open a
 // connection. The program sets it once at start-up from its build constant (empty in
 // a release build); tests point it at the throw-away certificate of their local TLS
 // server. Peer and host-name verification stay on whatever the setting is.
@@ -14,6 +14,6 @@ namespace larkbox {
 void setTrustedCaFile(std::string path);
 
 // The path last set, or the empty path when none was.
-const std::string& trustedCaFile();
+std::string trustedCaFile();
 
 }  // namespace larkbox

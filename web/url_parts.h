@@ -31,4 +31,13 @@ int urlPort(const Text& url);
 // URL's own case, query included; "/" when there is no such slash.
 Text urlPath(const Text& url);
 
+// Host (no port), port and path of one URL, each exactly as urlHost, urlPort and
+// urlPath give them, with the URL cut apart once.
+struct UrlParts final {
+  Text host;
+  int port = 0;
+  Text path;
+};
+UrlParts splitUrl(const Text& url);
+
 }  // namespace larkbox

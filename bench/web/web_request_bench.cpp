@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/web/test_servers.h"
+#include "web/exchange_limits.h"
 #include "web/web_request.h"
 
 extern char** environ;
@@ -69,7 +70,9 @@ double timeCurlCommand(const std::string& url) {
 
 double timeWebRequest(const std::string& url, size_t expectedSize) {
   const Clock::time_point start = Clock::now();
-  const larkbox::Bytes body = larkbox::webRequest(url);
+  larkbox::WebRequest request;
+  request.url = larkbox::Text(url);
+  const larkbox::Bytes body = larkbox::webRequest(request).body;
   const double seconds = secondsSince(start);
   if (static_cast<size_t>(body.size()) != expectedSize) {
     std::fprintf(stderr, "webRequest got %d bytes, expected %zu\n", body.size(), expectedSize);
@@ -127,6 +130,11 @@ void compare(const char* title) {
 }  // namespace
 
 int main() {
+  // The bodies here are far larger than any answer the program expects, so the body
+  // limit is raised for this benchmark only.
+  larkbox::ExchangeLimits limits;
+  limits.maxBodyBytes = std::size_t{128} * 1024 * 1024;
+  const larkbox::ScopedLimitsForTest largeBodies(limits);
   std::printf("webRequest against `curl -s -o /dev/null` on 127.0.0.1, median of %d runs\n",
               kRuns);
   compare("1. allocator as the program has it");

@@ -11,7 +11,7 @@
 
 #include "test_servers.h"
 #include "web/request_text.h"
-#include "web/timeouts.h"
+#include "web/exchange_limits.h"
 #include "web/tls_trust.h"
 #include "web/web_request.h"
 
@@ -24,6 +24,13 @@ using testing::sendAll;
 using After = RawTestServer::After;
 
 const std::string kBlankHeaders(kRawHeaderRoom, ' ');
+
+// A request with the URL alone.
+WebRequest to(const std::string& url) {
+  WebRequest request;
+  request.url = Text(url);
+  return request;
+}
 
 // The request line of a recorded request.
 std::string requestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
@@ -61,7 +68,7 @@ TEST(WebRequest, GetWithEverythingLeftOutSendsTheDefaultLinesOnly) {
   RawTestServer server(answerWith(kOk));
   const std::string url = server.url("/pubgx/ajax2?callback=&nickname=Ab&list=1&_=");
 
-  EXPECT_EQ(webRequestText(url).str(), "ok");
+  EXPECT_EQ(webRequestText(to(url)).body.str(), "ok");
 
   ASSERT_EQ(server.requests().size(), 1u);
   const std::string request = server.requests()[0];
@@ -103,8 +110,11 @@ TEST(WebRequest, HeaderLinesAndAgent) {
     SCOPED_TRACE(row.headers);
     RawTestServer server(answerWith(kOk));
     const std::string url = server.url("/h");
-    Text headers(row.headers);
-    EXPECT_EQ(webRequestText(url, kMethodGet, {}, nullptr, nullptr, &headers).str(), "ok");
+    WebRequest request = to(url);
+    request.headers = row.headers;
+    const WebTextResponse response = webRequestText(request);
+    EXPECT_EQ(response.body.str(), "ok");
+    const Text& headers = response.headers;
     EXPECT_EQ(headers, requestHeaderText(row.headers, url, ""));
 
     ASSERT_EQ(server.requests().size(), 1u);
@@ -128,7 +138,7 @@ TEST(WebRequest, HeaderLinesAndAgent) {
 TEST(WebRequest, Bodies) {
   struct Row {
     const char* name;
-    int method;
+    Method method;
     std::string postText;
     std::string postBytes;
     const char* requestLineStart;
@@ -138,29 +148,30 @@ TEST(WebRequest, Bodies) {
   const std::string binary("\x00\x01zero\x00", 7);
   const std::string large(2 * 1024 * 1024, 'L');
   const std::vector<Row> rows = {
-      {"text body", kMethodPost, "a=1", "", "POST /b ", "a=1", "a=1"},
-      {"empty body", kMethodPost, "", "", "POST /b ", "", ""},
-      {"bytes win over text", kMethodPost, "ignored", binary, "POST /b ", binary, binary},
-      // Any method other than 0 sends a body; only 1 is a POST.
-      {"GET with body", 2, "g=1", "", "GET /b ", "g=1", "g=1"},
+      {"text body", Method::Post, "a=1", "", "POST /b ", "a=1", "a=1"},
+      {"empty body", Method::Post, "", "", "POST /b ", "", ""},
+      {"bytes win over text", Method::Post, "ignored", binary, "POST /b ", binary, binary},
+      // The verb GET with a body.
+      {"GET with body", Method::GetWithBody, "g=1", "", "GET /b ", "g=1", "g=1"},
       // A large body goes at once, without "Expect: 100-continue".
-      {"large body", kMethodPost, "", large, "POST /b ", large, large},
+      {"large body", Method::Post, "", large, "POST /b ", large, large},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RawTestServer server(answerWith(kOk));
-    Bytes postBytes(row.postBytes);
-    EXPECT_EQ(webRequestText(server.url("/b"), row.method, Text(row.postText), nullptr, nullptr,
-                             nullptr, nullptr, false, &postBytes)
-                  .str(),
-              "ok");
-    EXPECT_EQ(postBytes.str(), row.postBytesAfter);
+    WebRequest request = to(server.url("/b"));
+    request.method = row.method;
+    request.postText = Text(row.postText);
+    request.postBytes = Bytes(row.postBytes);
+    const WebTextResponse response = webRequestText(request);
+    EXPECT_EQ(response.body.str(), "ok");
+    EXPECT_EQ(response.postBytes.str(), row.postBytesAfter);
 
     ASSERT_EQ(server.requests().size(), 1u);
-    const std::string request = server.requests()[0];
-    EXPECT_EQ(request.rfind(row.requestLineStart, 0), 0u) << requestLine(request);
-    EXPECT_EQ(bodyOf(request), row.sentBody);
-    const std::vector<std::string> lines = headerLines(request);
+    const std::string sent = server.requests()[0];
+    EXPECT_EQ(sent.rfind(row.requestLineStart, 0), 0u) << requestLine(sent);
+    EXPECT_EQ(bodyOf(sent), row.sentBody);
+    const std::vector<std::string> lines = headerLines(sent);
     EXPECT_EQ(countLines(lines, "Content-Length: " + std::to_string(row.sentBody.size())), 1);
     EXPECT_EQ(countLines(lines, "Content-Type: application/x-www-form-urlencoded"), 1);
     for (const std::string& line : lines) {
@@ -172,7 +183,7 @@ TEST(WebRequest, Bodies) {
 TEST(WebRequest, PathReachesTheServerByteForByte) {
   RawTestServer server(answerWith(kOk));
   const std::string url = server.url("/s p/../x?a=1&b=%41&c=\xD6\xD0#frag");
-  EXPECT_EQ(webRequestText(url).str(), "ok");
+  EXPECT_EQ(webRequestText(to(url)).body.str(), "ok");
   ASSERT_EQ(server.requests().size(), 1u);
   // Only what a request line cannot carry is escaped; "&", "%41" and "../" stay.
   EXPECT_EQ(requestLine(server.requests()[0]),
@@ -191,26 +202,27 @@ TEST(WebRequest, Redirects) {
   });
   server.start();
 
-  Text location;
-  Text raw;
-  EXPECT_EQ(webRequestText(server.url("/moved"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                           &location, true, nullptr, std::nullopt, &raw)
-                .str(),
-            "moved body");
-  EXPECT_EQ(location.str(), "/target");
-  EXPECT_EQ(raw.str().rfind("HTTP/1.1 302 Found\r\n", 0), 0u);
-  EXPECT_NE(raw.str().find("\r\nLocation: /target\r\n"), std::string::npos);
-  EXPECT_EQ(raw.str().substr(raw.str().size() - 4), "\r\n\r\n");
+  WebRequest request = to(server.url("/moved"));
+  request.noRedirect = true;
+  WebTextResponse response = webRequestText(request);
+  EXPECT_EQ(response.body.str(), "moved body");
+  EXPECT_EQ(response.returnedLocation.str(), "/target");
+  const std::string& raw = response.rawHeaders.str();
+  EXPECT_EQ(raw.rfind("HTTP/1.1 302 Found\r\n", 0), 0u);
+  EXPECT_NE(raw.find("\r\nLocation: /target\r\n"), std::string::npos);
+  EXPECT_EQ(raw.substr(raw.size() - 4), "\r\n\r\n");
 
-  location = Text();
-  EXPECT_EQ(webRequestText(server.url("/moved"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                           &location, false, nullptr, std::nullopt, &raw)
-                .str(),
-            "target body");
+  response = webRequestText(to(server.url("/moved")));
+  EXPECT_EQ(response.body.str(), "target body");
   // The final response has no Location: the raw headers take its place.
-  EXPECT_EQ(raw.str().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
-  EXPECT_NE(raw.str().find("\r\nX-Target: yes\r\n"), std::string::npos);
-  EXPECT_EQ(location, raw);
+  EXPECT_EQ(response.rawHeaders.str().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_NE(response.rawHeaders.str().find("\r\nX-Target: yes\r\n"), std::string::npos);
+  EXPECT_EQ(response.returnedLocation, response.rawHeaders);
+
+  // A location the caller already holds is kept when the answer names none.
+  request = to(server.url("/target"));
+  request.returnedLocation = "earlier";
+  EXPECT_EQ(webRequestText(request).returnedLocation.str(), "earlier");
 }
 
 TEST(WebRequest, SetCookieLinesAreMergedIntoTheCookieText) {
@@ -224,12 +236,13 @@ TEST(WebRequest, SetCookieLinesAreMergedIntoTheCookieText) {
   });
   server.start();
 
-  Text cookies("b=0; c=3");
-  Text returnedCookies;
-  EXPECT_EQ(webRequestText(server.url("/c"), kMethodGet, {}, &cookies, &returnedCookies).str(), "c");
+  WebRequest request = to(server.url("/c"));
+  request.cookies = "b=0; c=3";
+  const WebTextResponse response = webRequestText(request);
+  EXPECT_EQ(response.body.str(), "c");
   EXPECT_EQ(cookieSent, "b=0; c=3");
-  EXPECT_EQ(returnedCookies.str(), "a=1;b=2");
-  EXPECT_EQ(cookies.str(), "a=1; b=2; c=3");
+  EXPECT_EQ(response.returnedCookies.str(), "a=1;b=2");
+  EXPECT_EQ(response.cookies.str(), "a=1; b=2; c=3");
 }
 
 TEST(WebRequest, ZeroByteCutsOnlyTheText) {
@@ -239,8 +252,8 @@ TEST(WebRequest, ZeroByteCutsOnlyTheText) {
     res.set_content(body, "application/octet-stream");
   });
   server.start();
-  EXPECT_EQ(webRequest(server.url("/z")).str(), body);
-  EXPECT_EQ(webRequestText(server.url("/z")).str(), "ab");
+  EXPECT_EQ(webRequest(to(server.url("/z"))).body.str(), body);
+  EXPECT_EQ(webRequestText(to(server.url("/z"))).body.str(), "ab");
 }
 
 TEST(WebRequest, LargeBodiesArriveWholeWithAndWithoutALength) {
@@ -262,7 +275,7 @@ TEST(WebRequest, LargeBodiesArriveWholeWithAndWithoutALength) {
   server.start();
   for (const char* path : {"/sized", "/chunked"}) {
     SCOPED_TRACE(path);
-    const Bytes received = webRequest(server.url(path));
+    const Bytes received = webRequest(to(server.url(path))).body;
     EXPECT_EQ(received.size(), static_cast<int>(body.size()));
     EXPECT_TRUE(received.str() == body);
   }
@@ -276,14 +289,10 @@ TEST(WebRequest, HeaderBlockOf5000BytesOrMoreReadsAsSpaces) {
     ASSERT_EQ(block.size(), length);
     RawTestServer server(answerWith(block + "body"));
 
-    Text raw;
-    Text location;
-    EXPECT_EQ(webRequestText(server.url("/big"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                             &location, false, nullptr, std::nullopt, &raw)
-                  .str(),
-              "body");
-    EXPECT_EQ(raw.str(), length < 5000 ? block : kBlankHeaders);
-    EXPECT_EQ(location, raw);
+    const WebTextResponse response = webRequestText(to(server.url("/big")));
+    EXPECT_EQ(response.body.str(), "body");
+    EXPECT_EQ(response.rawHeaders.str(), length < 5000 ? block : kBlankHeaders);
+    EXPECT_EQ(response.returnedLocation, response.rawHeaders);
   }
 }
 
@@ -302,43 +311,39 @@ TEST(WebRequest, FailuresAfterTheConnectionIsMadeWriteBack) {
   };
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
-    Text cookies("k=v");
-    Text returnedCookies("old");
-    Text headers;
-    Text location;
-    Text raw;
-    Bytes postBytes;
-    EXPECT_EQ(webRequestText(url, kMethodPost, "p=1", &cookies, &returnedCookies, &headers,
-                             &location, false, &postBytes, std::nullopt, &raw)
-                  .str(),
-              "");
-    EXPECT_EQ(raw.str(), kBlankHeaders);
-    EXPECT_EQ(location.str(), kBlankHeaders);
-    EXPECT_EQ(headers, requestHeaderText("", url, "k=v"));
-    EXPECT_EQ(postBytes.str(), "p=1");
-    EXPECT_EQ(returnedCookies.str(), "");
-    EXPECT_EQ(cookies.str(), "k=v");
+    WebRequest request = to(url);
+    request.method = Method::Post;
+    request.postText = "p=1";
+    request.cookies = "k=v";
+    const WebTextResponse response = webRequestText(request);
+    EXPECT_EQ(response.body.str(), "");
+    EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
+    EXPECT_EQ(response.returnedLocation.str(), kBlankHeaders);
+    EXPECT_EQ(response.headers, requestHeaderText("", url, "k=v"));
+    EXPECT_EQ(response.postBytes.str(), "p=1");
+    EXPECT_EQ(response.returnedCookies.str(), "");
+    EXPECT_EQ(response.cookies.str(), "k=v");
   }
 }
 
 TEST(WebRequest, NoConnectionPossibleChangesNothing) {
   for (const char* url : {"http:///x", "", "http://127.0.0.1:70000/", "http://127.0.0.1:-1/"}) {
     SCOPED_TRACE(url);
-    Text cookies("k=v");
-    Text returnedCookies("rc");
-    Text headers("H: 1");
-    Text location("loc");
-    Text raw("raw");
-    Bytes postBytes;
-    EXPECT_TRUE(webRequest(url, kMethodPost, "p=1", &cookies, &returnedCookies, &headers,
-                           &location, false, &postBytes, Text(), &raw)
-                    .empty());
-    EXPECT_EQ(cookies.str(), "k=v");
-    EXPECT_EQ(returnedCookies.str(), "rc");
-    EXPECT_EQ(headers.str(), "H: 1");
-    EXPECT_EQ(location.str(), "loc");
-    EXPECT_EQ(raw.str(), "raw");
-    EXPECT_TRUE(postBytes.empty());
+    WebRequest request = to(url);
+    request.method = Method::Post;
+    request.postText = "p=1";
+    request.cookies = "k=v";
+    request.headers = "H: 1";
+    request.returnedLocation = "loc";
+    request.proxy = Text();
+    const WebResponse response = webRequest(request);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(response.cookies.str(), "k=v");
+    EXPECT_EQ(response.returnedCookies.str(), "");
+    EXPECT_EQ(response.headers.str(), "H: 1");
+    EXPECT_EQ(response.returnedLocation.str(), "loc");
+    EXPECT_EQ(response.rawHeaders.str(), "");
+    EXPECT_TRUE(response.postBytes.empty());
   }
 }
 
@@ -348,24 +353,22 @@ TEST(WebRequest, ServerClosingMidBodyGivesWhatArrived) {
     sendAll(fd, std::string(5000, 'x'));
     return After::Close;
   });
-  Text raw;
-  const Bytes body = webRequest(server.url("/cut"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                                nullptr, false, nullptr, std::nullopt, &raw);
-  EXPECT_EQ(body.str(), std::string(5000, 'x'));
-  EXPECT_EQ(raw.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+  const WebResponse response = webRequest(to(server.url("/cut")));
+  EXPECT_EQ(response.body.str(), std::string(5000, 'x'));
+  EXPECT_EQ(response.rawHeaders.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
 }
 
 TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
-  const ScopedTimeoutsForTest shortLimits({1, 1});
+  ExchangeLimits limits;
+  limits.connectSeconds = 1;
+  limits.stallSeconds = 1;
+  const ScopedLimitsForTest shortLimits(limits);
   {
     // Accepts and never answers.
     RawTestServer server([](int, const std::string&) { return After::Hold; });
-    Text raw;
-    EXPECT_EQ(webRequestText(server.url("/silent"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                             nullptr, false, nullptr, std::nullopt, &raw)
-                  .str(),
-              "");
-    EXPECT_EQ(raw.str(), kBlankHeaders);
+    const WebTextResponse response = webRequestText(to(server.url("/silent")));
+    EXPECT_EQ(response.body.str(), "");
+    EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
   {
     // Answers in part and then falls silent: what came is returned.
@@ -373,12 +376,9 @@ TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
       sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
       return After::Hold;
     });
-    Text raw;
-    EXPECT_EQ(webRequestText(server.url("/stall"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                             nullptr, false, nullptr, std::nullopt, &raw)
-                  .str(),
-              "partial");
-    EXPECT_EQ(raw.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+    const WebTextResponse response = webRequestText(to(server.url("/stall")));
+    EXPECT_EQ(response.body.str(), "partial");
+    EXPECT_EQ(response.rawHeaders.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
   }
 }
 
@@ -402,17 +402,14 @@ TEST(WebRequest, HttpsAgainstALocalTlsServer) {
   tls.start();
   {
     const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
-    EXPECT_EQ(webRequestText(tls.url("/secure")).str(), "secure zh-cn");
+    EXPECT_EQ(webRequestText(to(tls.url("/secure"))).body.str(), "secure zh-cn");
   }
   {
     // Verification stays on: a certificate the trust store does not know is refused.
     const TrustedCaFileGuard trust("");
-    Text raw;
-    EXPECT_EQ(webRequestText(tls.url("/secure"), kMethodGet, {}, nullptr, nullptr, nullptr,
-                             nullptr, false, nullptr, std::nullopt, &raw)
-                  .str(),
-              "");
-    EXPECT_EQ(raw.str(), kBlankHeaders);
+    const WebTextResponse response = webRequestText(to(tls.url("/secure")));
+    EXPECT_EQ(response.body.str(), "");
+    EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
 }
 
@@ -428,7 +425,7 @@ TEST(WebRequest, HttpPageMayRedirectToHttps) {
   plain.start();
 
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
-  EXPECT_EQ(webRequestText(plain.url("/go")).str(), "landed");
+  EXPECT_EQ(webRequestText(to(plain.url("/go"))).body.str(), "landed");
 }
 
 TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
@@ -467,14 +464,11 @@ TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    Text location;
-    Text raw;
-    EXPECT_EQ(webRequestText(tls.url(row.path), kMethodGet, {}, nullptr, nullptr, nullptr,
-                             &location, false, nullptr, std::nullopt, &raw)
-                  .str(),
-              row.body);
-    EXPECT_EQ(raw.str().rfind(row.statusLine, 0), 0u) << raw.str();
-    EXPECT_EQ(location.str(), row.location.empty() ? raw.str() : row.location);
+    const WebTextResponse response = webRequestText(to(tls.url(row.path)));
+    const std::string& raw = response.rawHeaders.str();
+    EXPECT_EQ(response.body.str(), row.body);
+    EXPECT_EQ(raw.rfind(row.statusLine, 0), 0u) << raw;
+    EXPECT_EQ(response.returnedLocation.str(), row.location.empty() ? raw : row.location);
   }
   EXPECT_EQ(plainHits, 0);
 }
@@ -484,10 +478,9 @@ TEST(WebRequest, GivenProxyCarriesPlainHttp) {
   const std::string proxyText = "127.0.0.1:" + std::to_string(proxy.port());
 
   // The target name is never looked up here: only the proxy is contacted.
-  EXPECT_EQ(webRequestText("http://behind-proxy.invalid/p?q=1", kMethodGet, {}, nullptr, nullptr,
-                           nullptr, nullptr, false, nullptr, Text(proxyText))
-                .str(),
-            "proxied");
+  WebRequest request = to("http://behind-proxy.invalid/p?q=1");
+  request.proxy = Text(proxyText);
+  EXPECT_EQ(webRequestText(request).body.str(), "proxied");
   ASSERT_EQ(proxy.requests().size(), 1u);
   const std::string line = requestLine(proxy.requests()[0]);
   EXPECT_EQ(line.rfind("GET http://behind-proxy.invalid", 0), 0u) << line;
@@ -511,19 +504,18 @@ TEST(WebRequest, HttpsAndEmptyProxyConnectDirectly) {
 
   // The "http=" list names the proxy for plain http only.
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
-  EXPECT_EQ(webRequestText(tls.url("/d"), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr,
-                           false, nullptr, Text("127.0.0.1:" + std::to_string(proxy.port())))
-                .str(),
-            "direct tls");
+  WebRequest request = to(tls.url("/d"));
+  request.proxy = Text("127.0.0.1:" + std::to_string(proxy.port()));
+  EXPECT_EQ(webRequestText(request).body.str(), "direct tls");
 
   // Proxy variables of the environment are not ours to follow: an empty proxy, and a
   // left-out one, connect directly.
   ::setenv("http_proxy", proxyUrl.c_str(), 1);
   ::setenv("HTTPS_PROXY", proxyUrl.c_str(), 1);
   ::setenv("ALL_PROXY", proxyUrl.c_str(), 1);
-  EXPECT_EQ(webRequestText(plain.url("/d")).str(), "direct");
-  EXPECT_EQ(webRequest(plain.url("/d")).str(), "direct");
-  EXPECT_EQ(webRequestText(tls.url("/d")).str(), "direct tls");
+  EXPECT_EQ(webRequestText(to(plain.url("/d"))).body.str(), "direct");
+  EXPECT_EQ(webRequest(to(plain.url("/d"))).body.str(), "direct");
+  EXPECT_EQ(webRequestText(to(tls.url("/d"))).body.str(), "direct tls");
   ::unsetenv("http_proxy");
   ::unsetenv("HTTPS_PROXY");
   ::unsetenv("ALL_PROXY");

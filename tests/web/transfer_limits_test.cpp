@@ -1,0 +1,208 @@
+// What a hostile or broken server can do to one exchange, against raw servers on
+// 127.0.0.1: every case ends with the capped or failed-read result, never with memory
+// or time that the server decides. Limits are shortened through ScopedLimitsForTest.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_servers.h"
+#include "web/download.h"
+#include "web/exchange_limits.h"
+#include "web/transfer.h"
+#include "web/web_request.h"
+
+namespace larkbox {
+namespace {
+
+using testing::HttpTestServer;
+using testing::RawTestServer;
+using After = RawTestServer::After;
+
+// Writes bytes until the client goes away; false once it has.
+bool offer(int fd, const std::string& bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+ExchangeLimits shortLimits() {
+  ExchangeLimits limits;
+  limits.connectSeconds = 1;
+  limits.stallSeconds = 1;
+  limits.deadlineSeconds = 2;
+  limits.maxBodyBytes = 1024 * 1024;
+  limits.maxHeaderBytes = 64 * 1024;
+  return limits;
+}
+
+TransferRequest get(const std::string& url) {
+  TransferRequest request;
+  request.url = url;
+  request.limits = shortLimits();
+  return request;
+}
+
+TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
+  const std::string block(64 * 1024, 'b');
+  struct Row {
+    const char* name;
+    RawTestServer::Answer answer;
+    TransferEnd end;
+    std::function<bool(const std::string&)> bodyIsRight;
+  };
+  const std::vector<Row> rows = {
+      {"endless body without a length",
+       [&](int fd, const std::string&) {
+         if (offer(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) {
+           while (offer(fd, block)) {
+           }
+         }
+         return After::Close;
+       },
+       TransferEnd::BodyCapped,
+       [](const std::string& body) { return body == std::string(1024 * 1024, 'b'); }},
+      {"100 GB announced",
+       [&](int fd, const std::string&) {
+         if (offer(fd, "HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n")) {
+           while (offer(fd, block)) {
+           }
+         }
+         return After::Close;
+       },
+       TransferEnd::BodyCapped,
+       [](const std::string& body) { return body.size() == 1024 * 1024; }},
+      {"endless trailers after a chunked body",
+       [](int fd, const std::string&) {
+         if (offer(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-T\r\n\r\n"
+                       "5\r\nhello\r\n0\r\n")) {
+           const std::string trailer = "X-T: " + std::string(1000, 't') + "\r\n";
+           while (offer(fd, trailer)) {
+           }
+         }
+         return After::Close;
+       },
+       TransferEnd::HeadersCapped, [](const std::string& body) { return body == "hello"; }},
+      {"one header line every few tenths of a second",
+       [](int fd, const std::string&) {
+         if (!offer(fd, "HTTP/1.1 200 OK\r\n")) return After::Close;
+         for (int line = 0; line < 200 && offer(fd, "X-Slow: 1\r\n"); ++line) pause(300);
+         return After::Close;
+       },
+       TransferEnd::TimedOut, [](const std::string& body) { return body.empty(); }},
+      {"body trickling below the deadline's pace",
+       [](int fd, const std::string&) {
+         if (!offer(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n")) return After::Close;
+         for (int byte = 0; byte < 1000 && offer(fd, "x"); ++byte) pause(300);
+         return After::Close;
+       },
+       TransferEnd::TimedOut,
+       [](const std::string& body) {
+         return !body.empty() && body.size() < 1000 && body == std::string(body.size(), 'x');
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RawTestServer server(row.answer);
+    const TransferResult result = runTransfer(get(server.url("/hostile")));
+    EXPECT_EQ(result.end, row.end);
+    EXPECT_TRUE(row.bodyIsRight(result.body)) << result.body.size() << " bytes";
+  }
+}
+
+TEST(TransferLimits, WebRequestAndDownloadsKeepWhatArrivedUpToTheCap) {
+  const ScopedLimitsForTest limits(shortLimits());
+  const std::string block(64 * 1024, 'e');
+  const auto endless = [&](int fd, const std::string&) {
+    if (offer(fd, "HTTP/1.1 200 OK\r\n\r\n")) {
+      while (offer(fd, block)) {
+      }
+    }
+    return After::Close;
+  };
+  {
+    RawTestServer server(endless);
+    WebRequest request;
+    request.url = Text(server.url("/endless"));
+    const WebResponse response = webRequest(request);
+    EXPECT_EQ(response.body.size(), 1024 * 1024);
+    EXPECT_EQ(response.rawHeaders.str(), "HTTP/1.1 200 OK\r\n\r\n");
+  }
+  {
+    RawTestServer server(endless);
+    EXPECT_EQ(downloadBytes(Text(server.url("/endless"))).size(), 1024 * 1024);
+  }
+}
+
+TEST(TransferLimits, CancellingEndsAHangingExchangeAtOnce) {
+  // The default limits would hold this exchange for the whole stall limit.
+  std::promise<void> asked;
+  std::atomic<int> connections{0};
+  RawTestServer server([&](int, const std::string&) {
+    if (connections++ == 0) asked.set_value();
+    return After::Hold;
+  });
+  CancelToken token;
+  auto running = std::async(std::launch::async, [&] {
+    WebRequest request;
+    request.url = Text(server.url("/hang"));
+    return webRequestText(request, &token);
+  });
+  asked.get_future().wait();
+  token.cancel();
+  const WebTextResponse response = running.get();
+  EXPECT_TRUE(response.body.empty());
+
+  // A token that fired before the exchange started ends it before it waits.
+  EXPECT_EQ(runTransfer(get(server.url("/late")), &token).end, TransferEnd::Cancelled);
+  EXPECT_EQ(connections.load(), 1);
+}
+
+TEST(TransferLimits, SameHostRuleRefusesARedirectToAnotherPort) {
+  HttpTestServer<httplib::Server> elsewhere;
+  int elsewhereHits = 0;
+  elsewhere->Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
+    ++elsewhereHits;
+    res.set_content("admin page", "text/plain");
+  });
+  elsewhere.start();
+  HttpTestServer<httplib::Server> service;
+  service->Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(elsewhere.url("/admin"));
+    res.set_content("moved away", "text/plain");
+  });
+  service->Get("/here", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/landing"); });
+  service->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("landed", "text/plain");
+  });
+  service.start();
+
+  struct Row {
+    const char* path;
+    RedirectRule rule;
+    const char* body;
+    int elsewhereHits;
+  };
+  const std::vector<Row> rows = {
+      {"/away", RedirectRule::SameHostAndPort, "moved away", 0},
+      {"/here", RedirectRule::SameHostAndPort, "landed", 0},
+      {"/away", RedirectRule::AnyHost, "admin page", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    elsewhereHits = 0;
+    WebRequest request;
+    request.url = Text(service.url(row.path));
+    request.redirects = row.rule;
+    EXPECT_EQ(webRequestText(request).body.str(), row.body);
+    EXPECT_EQ(elsewhereHits, row.elsewhereHits);
+  }
+}
+
+}  // namespace
+}  // namespace larkbox

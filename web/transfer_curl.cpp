@@ -1,0 +1,390 @@
+// The transfer on libcurl. Each transfer drives one easy handle through a multi handle
+// of its own, so that its wait can be woken from another thread (cancellation) and
+// every limit is checked while it waits. Redirects are followed here, hop by hop,
+// rather than by curl, so that each hop is checked against the redirect rule before
+// anything is sent to its target.
+#include <curl/curl.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "web/request_text.h"
+#include "web/tls_trust.h"
+#include "web/transfer.h"
+
+namespace larkbox {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+// Body bytes handed over per write call; larger blocks mean fewer calls on big bodies.
+constexpr long kReceiveBufferBytes = 512L * 1024;
+// The longest a wait sleeps before the limits are looked at again. Cancellation does
+// not wait for it: it wakes the poll.
+constexpr int kPollMilliseconds = 100;
+
+bool globalInitDone() {
+  static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return done;
+}
+
+// The name and TLS session caches that downloads share across the process, as the
+// platform client shares one internet handle. curl calls the lock functions from
+// whichever thread runs a transfer.
+class ProcessShare final {
+ public:
+  ProcessShare() : share_(curl_share_init()) {
+    if (share_ == nullptr) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ProcessShare::lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ProcessShare::unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~ProcessShare() {
+    if (share_ != nullptr) curl_share_cleanup(share_);
+  }
+  CURLSH* get() const { return share_; }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) noexcept {
+    static_cast<ProcessShare*>(user)->locks_[slot(data)].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) noexcept {
+    static_cast<ProcessShare*>(user)->locks_[slot(data)].unlock();
+  }
+  static std::size_t slot(curl_lock_data data) {
+    return std::min<std::size_t>(static_cast<std::size_t>(data), kSlots - 1);
+  }
+
+  static constexpr std::size_t kSlots = CURL_LOCK_DATA_LAST + 1;
+  CURLSH* share_ = nullptr;
+  std::array<std::mutex, kSlots> locks_;
+};
+
+CURLSH* processShare() {
+  static ProcessShare share;
+  return share.get();
+}
+
+// Asks the kernel to back a large body buffer with huge pages: touching tens of MiB of
+// fresh memory page by page costs more than receiving them on loopback, and on some
+// virtual machines many times more. Only a hint.
+void adviseHugePages(std::string& buffer) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (buffer.capacity() < 2 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  static_cast<void>(buffer);
+#endif
+}
+
+// The state the callbacks share with the loop. No exception may leave a callback into
+// curl: a failed append stops the transfer instead.
+struct Exchange final {
+  explicit Exchange(const TransferRequest& request)
+      : limits(request.limits), started(Clock::now()), lastActivity(started) {}
+
+  const ExchangeLimits limits;
+  CURL* easy = nullptr;
+  const Clock::time_point started;
+  Clock::time_point lastActivity;
+  curl_off_t uploaded = 0;
+  std::string body;
+  HeaderBlock headers;
+  std::size_t headerBytes = 0;
+  // Set by a callback that refused more bytes.
+  TransferEnd stoppedBy = TransferEnd::Complete;
+  bool stopped = false;
+
+  void stop(TransferEnd reason) {
+    stopped = true;
+    stoppedBy = reason;
+  }
+};
+
+// Room for more body bytes: the announced length at once when known (never more than
+// the body limit), else doubling, so a body is copied a bounded number of times.
+void makeRoom(Exchange& exchange, std::size_t more) {
+  std::string& body = exchange.body;
+  const std::size_t needed = body.size() + more;
+  if (needed <= body.capacity()) return;
+  std::size_t target = std::max(needed, body.capacity() * 2);
+  if (body.empty()) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(exchange.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > 0) target = std::max(needed, static_cast<std::size_t>(announced));
+  }
+  body.reserve(std::min(target, std::max(needed, exchange.limits.maxBodyBytes)));
+  adviseHugePages(body);
+}
+
+size_t onBodyBytes(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* exchange = static_cast<Exchange*>(user);
+  const size_t bytes = size * count;
+  try {
+    exchange->lastActivity = Clock::now();
+    const std::size_t room = exchange->limits.maxBodyBytes - exchange->body.size();
+    if (bytes > room) {
+      exchange->body.append(data, room);
+      exchange->stop(TransferEnd::BodyCapped);
+      return 0;
+    }
+    makeRoom(*exchange, bytes);
+    exchange->body.append(data, bytes);
+  } catch (...) {
+    exchange->stop(TransferEnd::Failed);
+    return 0;
+  }
+  return bytes;
+}
+
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* exchange = static_cast<Exchange*>(user);
+  const size_t bytes = size * count;
+  try {
+    exchange->lastActivity = Clock::now();
+    exchange->headerBytes += bytes;
+    if (exchange->headerBytes > exchange->limits.maxHeaderBytes) {
+      exchange->stop(TransferEnd::HeadersCapped);
+      return 0;
+    }
+    exchange->headers.addLine(std::string_view(data, bytes));
+  } catch (...) {
+    exchange->stop(TransferEnd::Failed);
+    return 0;
+  }
+  return bytes;
+}
+
+// Scheme, host and port of an absolute URL, as curl reads it.
+struct Target final {
+  bool secure = false;
+  std::string host;
+  long port = 0;
+};
+
+bool readTarget(const std::string& url, Target& target) {
+  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  const bool read = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                    curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+                    curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+  if (read) {
+    const std::string name = scheme;
+    target.secure = name == "https";
+    target.host = host;
+    for (char& c : target.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    target.port = std::strtol(port, nullptr, 10);
+    if (name != "http" && name != "https") return false;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  return read;
+}
+
+bool mayFollow(RedirectRule rule, const Target& first, const Target& current, const Target& next) {
+  if (rule == RedirectRule::Never) return false;
+  if (current.secure && !next.secure) return false;
+  if (rule == RedirectRule::SameHostAndPort) {
+    return next.host == first.host && next.port == first.port && next.secure == first.secure;
+  }
+  return true;
+}
+
+// Points the handle at a hop's URL, with the proxy that scheme takes.
+void aimAt(CURL* easy, const std::string& url, bool secure, const TransferRequest& request) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  // An empty proxy is a direct connection and also switches off the environment's
+  // proxy variables; only plain http goes through the caller's proxy.
+  curl_easy_setopt(easy, CURLOPT_PROXY, secure ? "" : request.httpProxy.c_str());
+}
+
+void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, Exchange& exchange,
+           const std::string& caFile) {
+  exchange.easy = easy;
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // The path goes out as given: no "../" folding.
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                   static_cast<long>(request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0
+                                                                          : CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.limits.connectSeconds);
+  if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+  if (request.shareProcessCaches) {
+    curl_easy_setopt(easy, CURLOPT_SHARE, processShare());
+    // Each download is its own exchange: the connection closes with it.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+  }
+  // curl adds a User-Agent line only when the header lines hold none, and none at all
+  // for an empty agent.
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
+  if (request.sendBody) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    if (request.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+  } else {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (request.verb != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+}
+
+// A redirected POST becomes a GET without body on 301, 302 and 303, as browsers and
+// the platform client do; 307 and 308 keep method and body.
+void turnIntoGet(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+}
+
+// Runs one hop until it ends, a limit strikes or the token fires.
+TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const CancelToken* cancel) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return TransferEnd::Failed;
+  TransferEnd end = TransferEnd::Failed;
+  const auto deadline = exchange.started + std::chrono::seconds(exchange.limits.deadlineSeconds);
+  const auto stall = std::chrono::seconds(exchange.limits.stallSeconds);
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    if (exchange.stopped) {
+      end = exchange.stoppedBy;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      CURLcode code = CURLE_OK;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+      }
+      end = code == CURLE_OK                        ? TransferEnd::Complete
+            : code == CURLE_OPERATION_TIMEDOUT      ? TransferEnd::TimedOut
+                                                    : TransferEnd::Failed;
+      break;
+    }
+    if (cancel != nullptr && cancel->cancelled()) {
+      end = TransferEnd::Cancelled;
+      break;
+    }
+    const auto now = Clock::now();
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (uploaded != exchange.uploaded) {
+      exchange.uploaded = uploaded;
+      exchange.lastActivity = now;
+    }
+    if (now >= deadline || now - exchange.lastActivity >= stall) {
+      end = TransferEnd::TimedOut;
+      break;
+    }
+    const auto untilDeadline =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    curl_multi_poll(multi, nullptr, 0,
+                    static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)), nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return end;
+}
+
+bool isFollowedStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) {
+  TransferResult result;
+  if (cancel != nullptr && cancel->cancelled()) {
+    result.end = TransferEnd::Cancelled;
+    return result;
+  }
+  if (!globalInitDone()) return result;
+  Target first;
+  if (!readTarget(request.url, first)) return result;
+
+  const Easy easy(curl_easy_init());
+  const Multi multi(curl_multi_init());
+  if (!easy || !multi) return result;
+  List headerLines;
+  for (const std::string& line : request.headerLines) {
+    curl_slist* longer = curl_slist_append(headerLines.get(), line.c_str());
+    if (longer == nullptr) return result;
+    static_cast<void>(headerLines.release());  // the same list, now one line longer
+    headerLines.reset(longer);
+  }
+
+  Exchange exchange(request);
+  setUp(easy.get(), request, headerLines.get(), exchange, trustedCaFile());
+  // Declared after the multi handle, so the waker is gone before the handle is.
+  const CancelToken::Registration wake(cancel, [handle = multi.get()] { curl_multi_wakeup(handle); });
+
+  Target current = first;
+  std::string url = request.url;
+  for (int hop = 0;; ++hop) {
+    aimAt(easy.get(), url, current.secure, request);
+    exchange.body.clear();
+    result.end = performHop(multi.get(), easy.get(), exchange, cancel);
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    if (result.end != TransferEnd::Complete || !isFollowedStatus(status)) break;
+
+    const char* location = nullptr;
+    curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr || request.redirects == RedirectRule::Never) break;
+    Target next;
+    if (!readTarget(location, next) || hop >= request.maxRedirects ||
+        !mayFollow(request.redirects, first, current, next)) {
+      result.end = TransferEnd::RedirectRefused;
+      break;
+    }
+    url = location;
+    current = next;
+    if (status != 307 && status != 308) turnIntoGet(easy.get());
+  }
+  result.body = std::move(exchange.body);
+  result.headerBlock = exchange.headers.block();
+  return result;
+}
+
+}  // namespace larkbox
