@@ -5,17 +5,17 @@
 
 namespace larkbox {
 
-// Every handler keeps its own copy of the constants, so the bindings do not depend on
-// the lifetime of the struct the window was built from. The window owns the handlers,
-// so the reference to it stays valid for as long as any of them can run.
-void bindStatsHandlers(MainWindow& window, const ProgramConstants& constants) {
+// The window owns both the handlers and the look-up context, so the references the
+// handlers keep stay valid for as long as any of them can run.
+void bindStatsHandlers(MainWindow& window, LookUpContext& lookUps) {
   WindowControls& controls = window;
+  const ProgramConstants& constants = lookUps.constants;
 
-  window.onCreated([&controls, constants] { loadDefaultAvatar(controls, constants); });
+  window.onCreated([&lookUps] { loadDefaultAvatar(lookUps); });
 
-  window.onClick("图片框EX2", [&controls, constants] { lookUpOverview(controls, constants); });
-  window.onClick("标签EX22", [constants] { openFullAvatar(constants); });
-  window.onClick("标签EX11", [&controls, constants] { lookUpSquad(controls, constants); });
+  window.onClick("图片框EX2", [&lookUps] { lookUpOverview(lookUps); });
+  window.onClick("标签EX22", [&lookUps] { openFullAvatar(lookUps); });
+  window.onClick("标签EX11", [&lookUps] { lookUpSquad(lookUps); });
 
   window.onClick("战绩总览", [&controls] { showOverviewPage(controls); });
   window.onClick("SOLO", [&controls] { showToolsPage(controls); });

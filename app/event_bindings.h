@@ -3,6 +3,7 @@
 // MainWindow::onClick (and onCreated) by layout name.
 #pragma once
 
+#include "stats/lookups.h"
 #include "stats/program_constants.h"
 
 namespace larkbox {
@@ -14,6 +15,7 @@ void bindPresetHandlers(MainWindow& window, const ProgramConstants& constants);
 
 // The look-ups, the avatar handlers, the page buttons and the link labels, and the
 // window's created event.
-void bindStatsHandlers(MainWindow& window, const ProgramConstants& constants);
+// The context belongs to the window and lives as long as it.
+void bindStatsHandlers(MainWindow& window, LookUpContext& lookUps);
 
 }  // namespace larkbox

@@ -1,13 +1,25 @@
 #include "app/global_objects.h"
 
-#include "json/stats_doc.h"
+#include <memory>
 
 namespace larkbox {
+namespace {
 
-// Each global object is constructed here, in the order the program needs them, and
-// destroyed in reverse order below. The program has one: the look-ups' document.
-void createGlobalObjects() { createStatsDoc(); }
+// The one owner of the program's shared state; everything else gets a reference.
+std::unique_ptr<LookUpSession>& sessionOwner() {
+  static std::unique_ptr<LookUpSession> owner;
+  return owner;
+}
 
-void destroyGlobalObjects() { destroyStatsDoc(); }
+}  // namespace
+
+LookUpSession& createGlobalObjects() {
+  if (!sessionOwner()) sessionOwner() = std::make_unique<LookUpSession>();
+  return *sessionOwner();
+}
+
+void destroyGlobalObjects() { sessionOwner().reset(); }
+
+LookUpSession* lookUpSession() { return sessionOwner().get(); }
 
 }  // namespace larkbox

@@ -2,9 +2,16 @@
 // destroyed by exitCleanUp after the window is gone.
 #pragma once
 
+#include "stats/lookup_session.h"
+
 namespace larkbox {
 
-void createGlobalObjects();
+// Builds the look-up session (its document with a started engine) and returns it.
+// Does nothing but return the existing one when it exists.
+LookUpSession& createGlobalObjects();
+// Destroys the session (the document's engine released first). Safe to call twice.
 void destroyGlobalObjects();
+// The session while it exists, else null.
+LookUpSession* lookUpSession();
 
 }  // namespace larkbox

@@ -146,8 +146,24 @@ QByteArray resourceBytes(const QString& path) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ProgramConstants& constants, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), constants_(constants) {
+MainWindow::MainWindow(const ProgramConstants& constants, LookUpSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      constants_(constants),
+      runner_(
+          // Results of background work come back as queued calls on the window's thread.
+          [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+          },
+          // The busy cursor over the whole window while a look-up runs; the layout
+          // does not change.
+          [this](bool busy) {
+            if (busy) {
+              setCursor(Qt::BusyCursor);
+            } else {
+              unsetCursor();
+            }
+          }),
+      lookUps_{*this, session, runner_, constants} {
   createSkin();
   createControls();
   bindEvents();
@@ -396,7 +412,7 @@ void MainWindow::bindEvents() {
   // The power switch asks before closing; its answer is not needed here.
   onClick("图片框EX1", [this] { confirmExit(*this); });
   bindPresetHandlers(*this, constants_);
-  bindStatsHandlers(*this, constants_);
+  bindStatsHandlers(*this, lookUps_);
 }
 
 void MainWindow::runClick(const QString& control) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "stats/background_runner.h"
+#include "stats/lookups.h"
 #include "stats/program_constants.h"
 #include "stats/window_controls.h"
 
@@ -28,7 +30,8 @@ class MainWindow final : public QWidget, public WindowControls {
   // The skin's title area: the window can be dragged by it.
   static constexpr int kTitleHeight = 32;
 
-  explicit MainWindow(const ProgramConstants& constants, QWidget* parent = nullptr);
+  // The session must outlive the window.
+  MainWindow(const ProgramConstants& constants, LookUpSession& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // WindowControls, by layout name. Unknown names and controls of another kind read
@@ -55,6 +58,11 @@ class MainWindow final : public QWidget, public WindowControls {
   // Destroys the window once control is back in the message loop: the handler that
   // asks for it runs to its end first, and no further close confirmation is asked.
   void destroyLater();
+
+  // Whether a look-up is running (the window then shows the busy cursor), and whether
+  // no background work at all is running (the default avatar's download included).
+  bool busy() const { return runner_.busy(); }
+  bool backgroundIdle() const { return runner_.idle(); }
 
   // The control with this layout name (a QWidget, or a plain QObject for the
   // non-visual archive component), or null.
@@ -89,6 +97,10 @@ class MainWindow final : public QWidget, public WindowControls {
   Control* find(std::string_view name) const;
 
   ProgramConstants constants_;
+  // Declared before the look-up context that refers to it; destroyed after it, so no
+  // job is applied once the context is gone (nothing is applied during destruction).
+  BackgroundRunner runner_;
+  LookUpContext lookUps_;
   QStackedWidget* tab_ = nullptr;
   QPixmap background_;
   QPixmap icon_;

@@ -1,17 +1,13 @@
 #include "stats/lookups.h"
 
-#include "json/json_document.h"
-#include "json/stats_doc.h"
-#include "stats/download.h"
+#include <utility>
+
 #include "stats/open_url.h"
 #include "text/delimited.h"
+#include "web/download.h"
 #include "web/web_request.h"
 
 namespace larkbox {
-
-Text overviewResponse;
-Text avatarHash;
-Text squadResponse;
 
 namespace {
 
@@ -27,24 +23,26 @@ constexpr std::string_view kNameBox = "ID";
 constexpr std::string_view kPages = "Tab";
 constexpr int kSquadPage = 4;
 
-// The document is parsed only when start-up created it; without it every figure reads
-// as the empty text, as for a response that is not JSON.
-void parseIntoStatsDoc(const Text& response) {
-  if (statsDoc != nullptr) statsDoc->parse(response);
-}
+// What an overview look-up fetched in the background.
+struct OverviewAnswer final {
+  Text response;
+  Text avatarHash;
+  Bytes avatar;
+};
 
-Text figureText(std::string_view path) {
-  if (statsDoc == nullptr) return {};
-  return statsDoc->getText(Text(path));
+// The statistics service is asked with the URL alone: a GET with the request
+// routine's default lines.
+Text askService(const Text& url, CancelToken& token) {
+  WebRequest request;
+  request.url = url;
+  return webRequestText(std::move(request), &token).body;
 }
 
 template <std::size_t N>
-void writeFigures(WindowControls& window, const std::array<FigureRow, N>& figures) {
-  for (const FigureRow& row : figures) window.setCaption(row.label, figureText(row.path));
-}
-
-void showAvatar(WindowControls& window, const Text& avatarUrl, const ProgramConstants& constants) {
-  window.setPicture(kAvatarBox, downloadBytes(avatarRequestUrl(avatarUrl), constants.caFile));
+void writeFigures(LookUpContext& context, const std::array<FigureRow, N>& figures) {
+  for (const FigureRow& row : figures) {
+    context.window.setCaption(row.label, context.session.statsDoc.getText(Text(row.path)));
+  }
 }
 
 }  // namespace
@@ -78,32 +76,59 @@ Text avatarRequestUrl(const Text& avatarUrl) {
   return replaceText(avatarUrl, "\\/", "/");
 }
 
-void loadDefaultAvatar(WindowControls& window, const ProgramConstants& constants) {
-  showAvatar(window, defaultAvatarUrl(constants), constants);
+void loadDefaultAvatar(LookUpContext& context) {
+  const Text url = avatarRequestUrl(defaultAvatarUrl(context.constants));
+  WindowControls& window = context.window;
+  context.runner.run<Bytes>(
+      Claim::Avatar, ShowsBusy::No,
+      [url](CancelToken& token) { return downloadBytes(url, &token); },
+      [&window](Bytes& avatar) { window.setPicture(kAvatarBox, avatar); });
 }
 
-void lookUpOverview(WindowControls& window, const ProgramConstants& constants) {
-  const Text name = window.content(kNameBox);
-  overviewResponse = webRequestText(overviewRequestUrl(constants, name));
-  parseIntoStatsDoc(overviewResponse);
-  avatarHash = cutAvatarHash(overviewResponse, constants);
-  showAvatar(window, fullAvatarUrl(constants, avatarHash), constants);
-  window.setVisible(kAvatarLinkLabel, true);
-  writeFigures(window, kOverviewFigures);
+void lookUpOverview(LookUpContext& context) {
+  const Text name = context.window.content(kNameBox);
+  const ProgramConstants constants = context.constants;
+  context.runner.run<OverviewAnswer>(
+      Claim::Figures | Claim::Avatar, ShowsBusy::Yes,
+      [constants, name](CancelToken& token) {
+        OverviewAnswer answer;
+        answer.response = askService(overviewRequestUrl(constants, name), token);
+        answer.avatarHash = cutAvatarHash(answer.response, constants);
+        answer.avatar =
+            downloadBytes(avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)), &token);
+        return answer;
+      },
+      [&context = context](OverviewAnswer& answer) {
+        LookUpSession& session = context.session;
+        session.overviewResponse = std::move(answer.response);
+        // The result is not looked at: a failed parse shows as empty figures.
+        session.statsDoc.parse(session.overviewResponse);
+        session.avatarHash = std::move(answer.avatarHash);
+        context.window.setPicture(kAvatarBox, answer.avatar);
+        context.window.setVisible(kAvatarLinkLabel, true);
+        writeFigures(context, kOverviewFigures);
+      });
 }
 
-void openFullAvatar(const ProgramConstants& constants) {
-  avatarHash = cutAvatarHash(overviewResponse, constants);
-  openUrl(avatarRequestUrl(fullAvatarUrl(constants, avatarHash)), constants.urlOpener);
+void openFullAvatar(LookUpContext& context) {
+  LookUpSession& session = context.session;
+  session.avatarHash = cutAvatarHash(session.overviewResponse, context.constants);
+  openUrl(avatarRequestUrl(fullAvatarUrl(context.constants, session.avatarHash)),
+          context.constants.urlOpener);
 }
 
-void lookUpSquad(WindowControls& window, const ProgramConstants& constants) {
+void lookUpSquad(LookUpContext& context) {
   // The page switches before the request, so it also switches when the request fails.
-  window.setCurrentPage(kPages, kSquadPage);
-  const Text name = window.content(kNameBox);
-  squadResponse = webRequestText(squadRequestUrl(constants, name));
-  parseIntoStatsDoc(squadResponse);
-  writeFigures(window, kSquadFigures);
+  context.window.setCurrentPage(kPages, kSquadPage);
+  const Text url = squadRequestUrl(context.constants, context.window.content(kNameBox));
+  context.runner.run<Text>(
+      Claim::Figures, ShowsBusy::Yes, [url](CancelToken& token) { return askService(url, token); },
+      [&context = context](Text& response) {
+        LookUpSession& session = context.session;
+        session.squadResponse = std::move(response);
+        session.statsDoc.parse(session.squadResponse);
+        writeFigures(context, kSquadFigures);
+      });
 }
 
 }  // namespace larkbox

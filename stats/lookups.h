@@ -1,29 +1,36 @@
 // The player look-ups: the overview and the squad record of the name in the edit box
 // "ID", read from the statistics service, and the avatar pictures from the image
-// network. The handlers work on the window only through WindowControls and take
-// their hosts, CA bundle and URL opener from ProgramConstants.
+// network. The handlers work on the window only through WindowControls, keep what
+// the look-ups share in the LookUpSession, and take their hosts and URL opener from
+// ProgramConstants.
 //
-// No handler checks whether a step succeeded and none reports a failure: a failed
-// request shows as empty figures, a failed download as an empty picture. Every step
-// runs with whatever the step before it produced.
+// A handler reads the window, starts its exchanges on the BackgroundRunner and
+// returns; the window's thread then applies the result in the fixed order (document,
+// avatar, "标签EX22", captions). A newer look-up replaces an older one that is still
+// running: the older one's result is never shown. No handler checks whether a step
+// succeeded: a failed request shows as empty figures, a failed download as an empty
+// picture. Every step runs with whatever the step before it produced.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "stats/background_runner.h"
+#include "stats/lookup_session.h"
 #include "stats/program_constants.h"
 #include "stats/window_controls.h"
 #include "text/text.h"
 
 namespace larkbox {
 
-// The body of the last overview response. Only lookUpOverview replaces it, so after a
-// squad look-up it still holds the last overview.
-extern Text overviewResponse;
-// What the avatar rule cut out of overviewResponse last, e.g. "3c\/3c9e...".
-extern Text avatarHash;
-// The body of the last squad response.
-extern Text squadResponse;
+// Everything a look-up handler works with. The window, session and runner outlive
+// every job the runner applies.
+struct LookUpContext final {
+  WindowControls& window;
+  LookUpSession& session;
+  BackgroundRunner& runner;
+  ProgramConstants constants;
+};
 
 // One figure: where it sits in the service's JSON and which label shows it.
 struct FigureRow {
@@ -70,16 +77,18 @@ Text defaultAvatarUrl(const ProgramConstants& constants);
 // that the image network is asked for its real path.
 Text avatarRequestUrl(const Text& avatarUrl);
 
-// Created event of the window: the default avatar into "图片框EX2", also when the
-// download brings nothing.
-void loadDefaultAvatar(WindowControls& window, const ProgramConstants& constants);
-// Click on "图片框EX2": overview request, parse into statsDoc, avatar, "标签EX22"
-// shown, the seven figures. The page of "Tab" is left alone.
-void lookUpOverview(WindowControls& window, const ProgramConstants& constants);
+// Created event of the window: the default avatar into "图片框EX2" when it arrives,
+// also when the download brings nothing. The window is shown without waiting for it;
+// an overview look-up started meanwhile supersedes it.
+void loadDefaultAvatar(LookUpContext& context);
+// Click on "图片框EX2": overview request, then on the window's thread: parse into
+// statsDoc, the avatar, "标签EX22" shown, the seven figures. The page of "Tab" is
+// left alone.
+void lookUpOverview(LookUpContext& context);
 // Click on "标签EX22": the full-size avatar of the last overview's player, cut again
 // from overviewResponse, handed to the URL opener.
-void openFullAvatar(const ProgramConstants& constants);
-// Click on "标签EX11": page 4 first, then the squad request and the five figures.
-void lookUpSquad(WindowControls& window, const ProgramConstants& constants);
+void openFullAvatar(LookUpContext& context);
+// Click on "标签EX11": page 4 at once, then the squad request and the five figures.
+void lookUpSquad(LookUpContext& context);
 
 }  // namespace larkbox

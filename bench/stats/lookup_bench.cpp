@@ -8,16 +8,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/main_window.h"
-#include "json/stats_doc.h"
-#include "stats/download.h"
+#include "stats/background_runner.h"
+#include "stats/lookup_session.h"
 #include "stats/lookups.h"
 #include "tools/stats_service/stats_service.h"
+#include "web/download.h"
+#include "web/tls_trust.h"
 #include "web/web_request.h"
 
 namespace {
@@ -28,7 +31,12 @@ struct Fixture {
   tools::StatsServiceOptions options = tools::StatsServiceOptions::forBuild();
   tools::StatsService service{options};
   ProgramConstants constants;
+  LookUpSession session;
   std::unique_ptr<MainWindow> window;
+  // The look-ups' own runner and context over the window, applying results on this
+  // (the window's) thread.
+  std::unique_ptr<BackgroundRunner> runner;
+  std::unique_ptr<LookUpContext> lookUps;
   Text response;
   Bytes jpeg;
 };
@@ -38,18 +46,28 @@ constexpr char kName[] = "LarkHunter";
 
 void BM_WholeOverviewLookUp(benchmark::State& state) {
   fixture->window->setContent("ID", kName);
-  for (auto _ : state) lookUpOverview(*fixture->window, fixture->constants);
+  for (auto _ : state) {
+    lookUpOverview(*fixture->lookUps);
+    // The exchanges run on a worker; the look-up ends when its result has been applied.
+    while (!fixture->runner->idle()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+WebRequest statisticsQuery(const Text& url) {
+  WebRequest request;
+  request.url = url;
+  return request;
 }
 
 void BM_HttpStatisticsQuery(benchmark::State& state) {
   const Text url = overviewRequestUrl(fixture->constants, kName);
-  for (auto _ : state) benchmark::DoNotOptimize(webRequestText(url));
+  for (auto _ : state) benchmark::DoNotOptimize(webRequestText(statisticsQuery(url)));
 }
 
 void BM_HttpsAvatarDownload(benchmark::State& state) {
   const Text url = avatarRequestUrl(
       fullAvatarUrl(fixture->constants, cutAvatarHash(fixture->response, fixture->constants)));
-  for (auto _ : state) benchmark::DoNotOptimize(downloadBytes(url, fixture->constants.caFile));
+  for (auto _ : state) benchmark::DoNotOptimize(downloadBytes(url));
 }
 
 // Both exchanges back to back, as the look-up runs them.
@@ -58,17 +76,17 @@ void BM_HttpBothExchanges(benchmark::State& state) {
   const Text avatar = avatarRequestUrl(
       fullAvatarUrl(fixture->constants, cutAvatarHash(fixture->response, fixture->constants)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(webRequestText(query));
-    benchmark::DoNotOptimize(downloadBytes(avatar, fixture->constants.caFile));
+    benchmark::DoNotOptimize(webRequestText(statisticsQuery(query)));
+    benchmark::DoNotOptimize(downloadBytes(avatar));
   }
 }
 
 void BM_DocumentWork(benchmark::State& state) {
   for (auto _ : state) {
-    statsDoc->parse(fixture->response);
+    fixture->session.statsDoc.parse(fixture->response);
     benchmark::DoNotOptimize(cutAvatarHash(fixture->response, fixture->constants));
     for (const FigureRow& row : kOverviewFigures) {
-      benchmark::DoNotOptimize(statsDoc->getText(Text(row.path)));
+      benchmark::DoNotOptimize(fixture->session.statsDoc.getText(Text(row.path)));
     }
   }
 }
@@ -147,12 +165,16 @@ int main(int argc, char** argv) {
   local.constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
   local.constants.caFile = local.options.certFile;
   local.constants.urlOpener = "true";
-  createStatsDoc();
-  local.window = std::make_unique<MainWindow>(local.constants);
-  local.response = webRequestText(overviewRequestUrl(local.constants, kName));
+  setTrustedCaFile(local.constants.caFile);
+  local.window = std::make_unique<MainWindow>(local.constants, local.session);
+  local.runner = std::make_unique<BackgroundRunner>([](std::function<void()> call) {
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+  });
+  local.lookUps = std::make_unique<LookUpContext>(
+      LookUpContext{*local.window, local.session, *local.runner, local.constants});
+  local.response = webRequestText(statisticsQuery(overviewRequestUrl(local.constants, kName))).body;
   local.jpeg = downloadBytes(
-      avatarRequestUrl(fullAvatarUrl(local.constants, cutAvatarHash(local.response, local.constants))),
-      local.constants.caFile);
+      avatarRequestUrl(fullAvatarUrl(local.constants, cutAvatarHash(local.response, local.constants))));
   if (local.response.empty() || local.jpeg.empty()) {
     std::fprintf(stderr, "the local service gave no answer or no avatar\n");
     return 1;
@@ -163,8 +185,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
+  local.lookUps.reset();
+  local.runner.reset();
   local.window.reset();
-  destroyStatsDoc();
   local.service.stop();
   return 0;
 }

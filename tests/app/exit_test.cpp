@@ -16,7 +16,8 @@
 #include "app/main_window.h"
 #include "tests/app/offline_constants.h"
 #include "app/start_up.h"
-#include "json/stats_doc.h"
+#include "app/global_objects.h"
+#include "stats/lookup_session.h"
 
 using larkbox::ExitHandlerList;
 using larkbox::MainWindow;
@@ -158,7 +159,8 @@ class ExitTest : public QObject {
   void refusedExitChangesNothing() {
     QFETCH(Trigger, how);
     QFETCH(Answer, answer);
-    MainWindow window(testConstants());
+    larkbox::LookUpSession session;
+    MainWindow window(testConstants(), session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setCurrentPage("Tab", 2);
@@ -187,7 +189,8 @@ class ExitTest : public QObject {
   }
   void confirmedExitClosesTheWindow() {
     QFETCH(Trigger, how);
-    MainWindow window(testConstants());
+    larkbox::LookUpSession session;
+    MainWindow window(testConstants(), session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     BoxAnswerer answerer;
@@ -228,7 +231,7 @@ class ExitTest : public QObject {
       windowFound = true;
       wasVisible = true;
       // The global document was built before the window, and its clean-up is registered.
-      docBuilt = larkbox::statsDoc != nullptr;
+      docBuilt = larkbox::lookUpSession() != nullptr;
       cleanUpRegistered = larkbox::exitHandlers().contains(&larkbox::exitCleanUp);
       answerer.answerNext(Answer::Cancel);
       trigger(*window, how);
@@ -249,7 +252,7 @@ class ExitTest : public QObject {
     QCOMPARE(larkbox::exitHandlers().size(), 0);
     QVERIFY(docBuilt);
     QVERIFY(cleanUpRegistered);
-    QCOMPARE(larkbox::statsDoc, nullptr);  // destroyed by the exit clean-up
+    QCOMPARE(larkbox::lookUpSession(), nullptr);  // destroyed by the exit clean-up
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "stats/lookup_session.h"
 #include "tests/app/offline_constants.h"
 #include "text/gbk.h"
 
@@ -184,7 +185,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    window_ = std::make_unique<MainWindow>(testConstants());
+    window_ = std::make_unique<MainWindow>(testConstants(), session_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
@@ -478,7 +479,7 @@ class MainWindowTest : public QObject {
   }
 
   void createdEventRunsOnce() {
-    MainWindow window(testConstants());
+    MainWindow window(testConstants(), session_);
     int created = 0;
     window.onCreated([&] {
       ++created;
@@ -491,11 +492,12 @@ class MainWindowTest : public QObject {
   void aboutPageNamesTheMicroblog() {
     ProgramConstants constants = testConstants();
     constants.microblogUrl = larkbox::utf8ToGbk("微博.example/云雀");
-    MainWindow window(constants);
+    MainWindow window(constants, session_);
     QCOMPARE(utf8(window.caption("标签EX17")), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
   }
 
  private:
+  larkbox::LookUpSession session_;
   std::unique_ptr<MainWindow> window_;
 };
 

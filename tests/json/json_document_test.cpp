@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "json/stats_doc.h"
 #include "text/gbk.h"
 
 namespace larkbox {
@@ -358,21 +357,6 @@ TEST(JsonDocumentLifetime, VariableNameAndSlotOrderHold) {
   Probe probe;
   JsonDocument& base = probe;
   EXPECT_EQ(str(base.getText("any")), "probe");
-}
-
-TEST(StatsDoc, CreateAndDestroyAreSafeToRepeat) {
-  ASSERT_EQ(statsDoc, nullptr);
-  createStatsDoc();
-  ASSERT_NE(statsDoc, nullptr);
-  JsonDocument* first = statsDoc;
-  createStatsDoc();
-  EXPECT_EQ(statsDoc, first);
-  EXPECT_TRUE(statsDoc->parse(R"({"a":5})"));
-  EXPECT_EQ(str(statsDoc->getText("a")), "5");
-  destroyStatsDoc();
-  EXPECT_EQ(statsDoc, nullptr);
-  destroyStatsDoc();
-  EXPECT_EQ(statsDoc, nullptr);
 }
 
 }  // namespace

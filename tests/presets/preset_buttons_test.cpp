@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "stats/lookup_session.h"
 #include "test_files.h"
 
 using larkbox::MainWindow;
@@ -76,7 +77,8 @@ void PresetButtonsTest::clicksInstallIntoTheGivenFolder() {
   fs::create_directories(roaming);
   fs::create_directories(config);
 
-  MainWindow window(constantsFor(roaming));
+  larkbox::LookUpSession session;
+  MainWindow window(constantsFor(roaming), session);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.setCurrentPage("Tab", 2);  // the presets page

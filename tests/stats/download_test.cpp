@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "stats/download.h"
+#include "web/download.h"
 #include "tools/stats_service/stats_service.h"
-#include "web/timeouts.h"
+#include "web/exchange_limits.h"
 #include "web/tls_trust.h"
 
 namespace larkbox {
@@ -156,7 +156,10 @@ TEST_F(DownloadTest, IgnoresTheEnvironmentsProxy) {
 }
 
 TEST_F(DownloadTest, NothingArrivedGivesEmptyBytes) {
-  const ScopedTimeoutsForTest shortLimits(Timeouts{2, 1});
+  ExchangeLimits limits;
+  limits.connectSeconds = 2;
+  limits.stallSeconds = 1;
+  const ScopedLimitsForTest shortLimits(limits);
   const std::string closedPort = [] {
     httplib::Server probe;
     const int port = probe.bind_to_any_port("127.0.0.1");
@@ -178,7 +181,7 @@ TEST_F(DownloadTest, NothingArrivedGivesEmptyBytes) {
     SCOPED_TRACE(row.what);
     EXPECT_TRUE(downloadBytes(row.url).empty());
   }
-  // The process handle is still good after every kind of failure.
+  // The shared caches are still good after every kind of failure.
   EXPECT_EQ(downloadBytes(url("/ok")).str(), "hello avatar");
 }
 
@@ -192,19 +195,16 @@ class HttpsDownloadTest : public ::testing::Test {
   StatsService service_{options_};
 };
 
-TEST_F(HttpsDownloadTest, TrustsTheGivenBundleThenTheProcessSetting) {
+TEST_F(HttpsDownloadTest, TrustsTheProcessSetting) {
   const Text jpeg = avatarUrl("fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg");
-  const Bytes viaConstant = downloadBytes(jpeg, options_.certFile);
-  ASSERT_GT(viaConstant.size(), 2);
-  EXPECT_EQ(viaConstant.str().substr(0, 2), "\xFF\xD8");  // a JPEG
+  setTrustedCaFile(options_.certFile);
+  const Bytes trusted = downloadBytes(jpeg);
+  ASSERT_GT(trusted.size(), 2);
+  EXPECT_EQ(trusted.str().substr(0, 2), "\xFF\xD8");  // a JPEG
 
   // Without a bundle the system store does not know the throw-away certificate.
   setTrustedCaFile("");
   EXPECT_TRUE(downloadBytes(jpeg).empty());
-
-  setTrustedCaFile(options_.certFile);
-  EXPECT_EQ(downloadBytes(jpeg), viaConstant);
-  setTrustedCaFile("");
 
   const std::vector<tools::RecordedRequest> requests = service_.requests();
   ASSERT_FALSE(requests.empty());
@@ -213,8 +213,9 @@ TEST_F(HttpsDownloadTest, TrustsTheGivenBundleThenTheProcessSetting) {
 }
 
 TEST_F(HttpsDownloadTest, UnknownAvatarGivesTheErrorPage) {
-  const Bytes page = downloadBytes(
-      avatarUrl("00/0000000000000000000000000000000000000000_full.jpg"), options_.certFile);
+  setTrustedCaFile(options_.certFile);
+  const Bytes page = downloadBytes(avatarUrl("00/0000000000000000000000000000000000000000_full.jpg"));
+  setTrustedCaFile("");
   EXPECT_NE(page.str().find("404 Not Found"), std::string::npos);
 }
 
@@ -245,9 +246,10 @@ TEST_F(HttpsDownloadTest, RedirectsNeverLeaveHttps) {
   std::thread secureThread([&] { secure.listen_after_bind(); });
 
   const std::string secureBase = "https://127.0.0.1:" + std::to_string(securePort);
-  EXPECT_EQ(downloadBytes(Text(secureBase + "/across"), options_.certFile).str(), "secure page");
-  EXPECT_EQ(downloadBytes(Text(secureBase + "/down"), options_.certFile).str().find("plain page"),
-            std::string::npos);
+  setTrustedCaFile(options_.certFile);
+  EXPECT_EQ(downloadBytes(Text(secureBase + "/across")).str(), "secure page");
+  EXPECT_EQ(downloadBytes(Text(secureBase + "/down")).str().find("plain page"), std::string::npos);
+  setTrustedCaFile("");
   EXPECT_EQ(plainHits.load(), 0);
 
   plain.stop();

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,12 +18,15 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/exit_handlers.h"
+#include "app/global_objects.h"
 #include "app/start_up.h"
-#include "json/stats_doc.h"
+#include "stats/lookup_session.h"
 #include "stats/lookups.h"
 #include "text/gbk.h"
 #include "tools/stats_service/stats_service.h"
-#include "web/timeouts.h"
+#include "web/exchange_limits.h"
+#include "web/tls_trust.h"
 
 using namespace larkbox;
 using larkbox::tools::RecordedRequest;
@@ -88,7 +93,8 @@ class StatsWindowTest : public QObject {
   std::string stoppedImageHost_;
   QTemporaryDir folder_;
   QString openerLog_;
-  std::unique_ptr<ScopedTimeoutsForTest> shortLimits_;
+  std::unique_ptr<ScopedLimitsForTest> shortLimits_;
+  std::unique_ptr<LookUpSession> session_;
 
   ProgramConstants constants() const {
     ProgramConstants constants;
@@ -108,10 +114,22 @@ class StatsWindowTest : public QObject {
     return qobject_cast<PictureBox*>(window.findControlWidget("图片框EX2"));
   }
 
-  static void click(MainWindow& window, const char* control) {
+  // A click, without waiting for what it starts in the background.
+  static void clickOnly(MainWindow& window, const char* control) {
     QWidget* widget = window.findControlWidget(control);
     QVERIFY2(widget != nullptr, control);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
+
+  // Waits until every background job has been applied or dropped.
+  static bool settled(MainWindow& window) {
+    return QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000);
+  }
+
+  // A click, and the look-up it starts run to its end.
+  static void click(MainWindow& window, const char* control) {
+    clickOnly(window, control);
+    QVERIFY2(settled(window), control);
   }
 
   std::vector<RecordedRequest> serviceRequests() const {
@@ -176,22 +194,30 @@ class StatsWindowTest : public QObject {
     }
     service_ = std::make_unique<StatsService>(options_);
     QVERIFY(service_->start());
-    shortLimits_ = std::make_unique<ScopedTimeoutsForTest>(Timeouts{2, 2});
-    createStatsDoc();
+    ExchangeLimits limits;
+    limits.connectSeconds = 2;
+    limits.stallSeconds = 2;
+    limits.deadlineSeconds = 10;
+    shortLimits_ = std::make_unique<ScopedLimitsForTest>(limits);
+    setTrustedCaFile(options_.certFile);
   }
 
   void cleanupTestCase() {
-    destroyStatsDoc();
+    setTrustedCaFile("");
     shortLimits_.reset();
     service_.reset();
   }
 
   void init() {
+    service_->releaseHeld();
     service_->clearRequests();
     QFile::remove(openerLog_);
-    overviewResponse = Text();
-    avatarHash = Text();
-    squadResponse = Text();
+    session_ = std::make_unique<LookUpSession>();
+  }
+
+  void cleanup() {
+    service_->releaseHeld();
+    session_.reset();
   }
 
   void overviewFillsFiguresAndAvatar_data() {
@@ -216,7 +242,7 @@ class StatsWindowTest : public QObject {
     QFETCH(QString, hash);
     QFETCH(QColor, figure);
 
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", gbk(name));
     QVERIFY(!window.visible("标签EX22"));
@@ -241,11 +267,11 @@ class StatsWindowTest : public QObject {
     QCOMPARE(avatars.size(), size_t{1});
     QCOMPARE(QString::fromStdString(avatars[0].path),
              "/steamcommunity/public/images/avatars/" + hash + "_full.jpg");
-    QCOMPARE(utf8(avatarHash), QString(hash).replace("/", "\\/"));
+    QCOMPARE(utf8(session_->avatarHash), QString(hash).replace("/", "\\/"));
   }
 
   void secondLookUpReplacesEverything() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "LarkHunter");
     click(window, "图片框EX2");
@@ -253,7 +279,7 @@ class StatsWindowTest : public QObject {
     click(window, "图片框EX2");
     QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
     QVERIFY(avatarBox(window)->pixmap().isNull());
-    QVERIFY(avatarHash.empty());
+    QVERIFY(session_->avatarHash.empty());
     QVERIFY(window.visible("标签EX22"));
   }
 
@@ -271,9 +297,10 @@ class StatsWindowTest : public QObject {
     ProgramConstants broken = constants();
     if (stoppedServer) broken.statsServiceHost = stoppedStatsHost_;
 
-    MainWindow window(broken);
+    MainWindow window(broken, *session_);
     window.show();
     window.raiseCreated();
+    QVERIFY(settled(window));
     QVERIFY(!avatarBox(window)->pixmap().isNull());
     window.setContent("ID", gbk(name));
     click(window, "图片框EX2");
@@ -291,7 +318,7 @@ class StatsWindowTest : public QObject {
   }
 
   void squadLookUpKeepsTheOverview() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "LarkHunter");
     click(window, "图片框EX2");
@@ -330,7 +357,7 @@ class StatsWindowTest : public QObject {
   }
 
   void squadWithEmptyBoxStillSwitchesAndAsks() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "");
     click(window, "标签EX11");
@@ -344,26 +371,26 @@ class StatsWindowTest : public QObject {
   // The squad look-up touches neither the avatar, its download, "标签EX22", nor the
   // overview's raw answer and cut hash: before any overview and after one.
   void squadLookUpLeavesTheAvatarAlone() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "LarkHunter");
     click(window, "标签EX11");
     QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
-    QVERIFY(!squadResponse.empty());
+    QVERIFY(!session_->squadResponse.empty());
     QVERIFY(avatarRequests().empty());
     QVERIFY(avatarBox(window)->pixmap().isNull());
     QVERIFY(!window.visible("标签EX22"));
-    QVERIFY(overviewResponse.empty());
-    QVERIFY(avatarHash.empty());
+    QVERIFY(session_->overviewResponse.empty());
+    QVERIFY(session_->avatarHash.empty());
 
     click(window, "图片框EX2");
-    const Text overview = overviewResponse;
-    const Text hash = avatarHash;
+    const Text overview = session_->overviewResponse;
+    const Text hash = session_->avatarHash;
     const std::size_t avatarsFetched = avatarRequests().size();
     window.setContent("ID", "quiet_fox");
     click(window, "标签EX11");
-    QCOMPARE(overviewResponse, overview);
-    QCOMPARE(avatarHash, hash);
+    QCOMPARE(session_->overviewResponse, overview);
+    QCOMPARE(session_->avatarHash, hash);
     QCOMPARE(avatarRequests().size(), avatarsFetched);
   }
 
@@ -373,7 +400,7 @@ class StatsWindowTest : public QObject {
     const QStringList bound{"战绩总览", "SOLO", "DUO", "ID", "标签EX24", "标签EX23",
                             "标签EX5", "图片框EX1", "图片框EX2", "标签EX22", "标签EX11",
                             "按钮EX1", "按钮EX2"};
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "LarkHunter");
     auto* tab = qobject_cast<QStackedWidget*>(window.findControlWidget("Tab"));
@@ -405,7 +432,7 @@ class StatsWindowTest : public QObject {
   }
 
   void nameGoesIntoTheQueryUnchanged() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", gbk("a b&c中"));
     click(window, "图片框EX2");
@@ -420,7 +447,7 @@ class StatsWindowTest : public QObject {
   }
 
   void hintIsSentWhileInTheBox() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     click(window, "图片框EX2");
     const std::vector<RecordedRequest> requests = serviceRequests();
@@ -441,7 +468,7 @@ class StatsWindowTest : public QObject {
   void clearIdHintDropsOnlyTheExactHint() {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", gbk(before));
     click(window, "ID");
@@ -451,7 +478,7 @@ class StatsWindowTest : public QObject {
   }
 
   void firstClickIntoTheBoxAtStartEmptiesIt() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     click(window, "ID");
     QCOMPARE(window.content("ID"), Text());
@@ -468,7 +495,7 @@ class StatsWindowTest : public QObject {
   void pageButtons() {
     QFETCH(QString, control);
     QFETCH(int, page);
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     window.setContent("ID", "LarkHunter");
     QWidget* widget = window.findControlWidget(control.toStdString());
@@ -494,7 +521,7 @@ class StatsWindowTest : public QObject {
   void linkLabelsHandTheirTargetsToTheOpener() {
     QFETCH(QString, control);
     QFETCH(QStringList, opened);
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.show();
     click(window, control.toUtf8().constData());
     QTRY_COMPARE(openedUrls(), opened);
@@ -502,9 +529,10 @@ class StatsWindowTest : public QObject {
   }
 
   void startUpShowsTheDefaultAvatar() {
-    MainWindow window(constants());
+    MainWindow window(constants(), *session_);
     window.raiseCreated();
     window.show();
+    QVERIFY(settled(window));
     QVERIFY(showsAvatarWithFigure(avatarBox(window), QColor("#c9ced6")));
     QCOMPARE(avatarRequests().size(), size_t{1});
     QCOMPARE(avatarRequests()[0].path,
@@ -526,12 +554,13 @@ class StatsWindowTest : public QObject {
                                                : Text("127.0.0.1:" + std::to_string(silent.port()));
     QElapsedTimer clock;
     clock.start();
-    MainWindow window(unreachable);
+    MainWindow window(unreachable, *session_);
     window.raiseCreated();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     qInfo() << "window shown after" << clock.elapsed() << "ms with a connect limit of"
-            << activeTimeouts().connectSeconds << "s";
+            << activeLimits().connectSeconds << "s";
+    QVERIFY(settled(window));
     QVERIFY(avatarBox(window)->pixmap().isNull());
     // Everything else still works.
     window.setContent("ID", "LarkHunter");
@@ -539,50 +568,152 @@ class StatsWindowTest : public QObject {
     QCOMPARE(utf8(window.caption("场次")), QString("152"));
   }
 
-  // The program's own start-up: the created event fetches the avatar before the
-  // window is first shown, and the window comes up also when the host is unreachable.
-  void realStartUp_data() {
+  // The program's own start-up: the window is shown at once, before the default avatar
+  // has arrived, and the avatar appears when the image host finally answers.
+  void realStartUpShowsTheWindowBeforeTheAvatar_data() {
     QTest::addColumn<bool>("served");
-    QTest::newRow("avatar served") << true;
+    QTest::newRow("image host answering late") << true;
     QTest::newRow("image host refusing") << false;
   }
-  void realStartUp() {
+  void realStartUpShowsTheWindowBeforeTheAvatar() {
     QFETCH(bool, served);
     ProgramConstants startConstants = constants();
     if (!served) startConstants.imageNetworkHost = stoppedImageHost_;
-    bool checked = false;
-    bool shownWithAvatar = false;
-    bool shownEmpty = false;
-    // The created event runs before the window is first shown: by then the default
-    // avatar has been asked for and, when served, is in the box.
+    service_->holdAvatars();
     int shows = 0;
-    bool avatarAskedBeforeShow = false;
-    bool avatarInBoxAtShow = false;
+    bool emptyAtShow = false;
+    bool checked = false;
+    bool avatarInTheEnd = false;
     ShowWatcher watcher([&](QWidget* widget) {
       auto* window = qobject_cast<MainWindow*>(widget);
       if (window == nullptr || shows++ > 0) return;
-      avatarAskedBeforeShow = avatarRequests().size() == 1;
-      avatarInBoxAtShow = !avatarBox(*window)->pixmap().isNull();
+      emptyAtShow = avatarBox(*window)->pixmap().isNull();
     });
     qApp->installEventFilter(&watcher);
     QTimer::singleShot(0, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MainWindow*>(widget);
         if (window == nullptr) continue;
-        checked = true;
-        shownWithAvatar = window->isVisible() && showsAvatarWithFigure(avatarBox(*window), QColor("#c9ced6"));
-        shownEmpty = window->isVisible() && avatarBox(*window)->pixmap().isNull();
+        checked = window->isVisible();
+        if (served) {
+          // The window is up while the image host still holds the answer.
+          QVERIFY(QTest::qWaitFor([&] { return avatarRequests().size() == 1; }, 10000));
+          QVERIFY(avatarBox(*window)->pixmap().isNull());
+          service_->releaseHeld();
+        }
+        QVERIFY(settled(*window));
+        avatarInTheEnd = showsAvatarWithFigure(avatarBox(*window), QColor("#c9ced6"));
         window->destroyLater();
       }
     });
     QCOMPARE(startUp(startConstants), 0);
     qApp->removeEventFilter(&watcher);
-    createStatsDoc();  // the exit clean-up may have taken it
     QVERIFY(checked);
-    QVERIFY(served ? shownWithAvatar : shownEmpty);
     QCOMPARE(shows, 1);
-    QCOMPARE(avatarAskedBeforeShow, served);
-    QCOMPARE(avatarInBoxAtShow, served);
+    QVERIFY(emptyAtShow);
+    QCOMPARE(avatarInTheEnd, served);
+  }
+
+  // While a look-up waits for a silent service the window answers: pages switch, links
+  // open, the busy cursor shows; the figures come when the answer does.
+  void windowStaysAliveDuringAHangingLookUp() {
+    service_->holdStatisticsFor("LarkHunter");
+    MainWindow window(constants(), *session_);
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    clickOnly(window, "图片框EX2");
+    QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
+    QVERIFY(window.busy());
+    QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
+
+    clickOnly(window, "战绩总览");
+    QCOMPARE(window.currentPage("Tab"), 1);
+    clickOnly(window, "标签EX24");
+    QTRY_COMPARE(openedUrls(), QStringList{"1|https://video.example.test/video/av170001/"});
+    QVERIFY(window.busy());
+    QCOMPARE(utf8(window.caption("场次")), QString("0"));
+
+    service_->releaseHeld();
+    QVERIFY(settled(window));
+    QVERIFY(!window.busy());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(utf8(window.caption("场次")), QString("152"));
+  }
+
+  // A look-up started while another runs replaces it: the older one's answer, when it
+  // finally comes, changes nothing.
+  void newerLookUpReplacesAHangingOne_data() {
+    QTest::addColumn<QString>("second");
+    QTest::newRow("overview after overview") << "图片框EX2";
+    QTest::newRow("squad after overview") << "标签EX11";
+  }
+  void newerLookUpReplacesAHangingOne() {
+    QFETCH(QString, second);
+    service_->holdStatisticsFor("LarkHunter");
+    MainWindow window(constants(), *session_);
+    window.show();
+    window.setContent("ID", "LarkHunter");
+    clickOnly(window, "图片框EX2");
+    QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
+
+    window.setContent("ID", "quiet_fox");
+    click(window, second.toUtf8().constData());
+    const QStringList overview = overviewCaptions(window);
+    const QStringList squad = squadCaptions(window);
+    const Text answer = session_->overviewResponse;
+    const QImage avatar = avatarBox(window)->pixmap().toImage();
+    if (second == "图片框EX2") {
+      QCOMPARE(overview, (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
+    } else {
+      QCOMPARE(squad, (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
+      QCOMPARE(overview, QStringList(7, "0"));
+    }
+
+    service_->releaseHeld();
+    QTest::qWait(300);
+    QVERIFY(settled(window));
+    QCOMPARE(overviewCaptions(window), overview);
+    QCOMPARE(squadCaptions(window), squad);
+    QCOMPARE(session_->overviewResponse, answer);
+    QCOMPARE(avatarBox(window)->pixmap().toImage(), avatar);
+  }
+
+  // The exit box answered OK while a look-up hangs: the loop ends and the exit handlers
+  // run once; the hanging exchange is cancelled, not waited for.
+  void exitDuringAHangingLookUp() {
+    service_->holdStatisticsFor("LarkHunter");
+    static int handlerRuns = 0;
+    handlerRuns = 0;
+    exitHandlers().add([] { ++handlerRuns; });
+    bool driven = false;
+    QElapsedTimer sinceOk;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainWindow*>(widget);
+        if (window == nullptr) continue;
+        window->setContent("ID", "LarkHunter");
+        clickOnly(*window, "图片框EX2");
+        QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
+        QVERIFY(window->busy());
+        driven = true;
+        // Answers the exit box as soon as it is up.
+        auto* answer = new QTimer(qApp);
+        QObject::connect(answer, &QTimer::timeout, [answer, &sinceOk] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return;
+          sinceOk.start();
+          box->button(QMessageBox::Ok)->click();
+          answer->deleteLater();
+        });
+        answer->start(10);
+        clickOnly(*window, "图片框EX1");
+      }
+    });
+    QCOMPARE(startUp(constants()), 0);
+    qInfo() << "start-up returned" << sinceOk.elapsed() << "ms after OK, with the answer still held";
+    QVERIFY(driven);
+    QCOMPARE(handlerRuns, 1);
+    QCOMPARE(lookUpSession(), nullptr);
   }
 };
 

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "json/stats_doc.h"
+#include "stats/lookup_session.h"
+#include "web/tls_trust.h"
 #include "stats/program_constants.h"
 #include "text/gbk.h"
 #include "tools/stats_service/stats_service.h"
@@ -41,10 +42,11 @@ int main(int argc, char** argv) {
   constants.caFile = options.certFile;
   constants.urlOpener = "true";  // nothing is opened while taking the picture
 
-  larkbox::createStatsDoc();
+  larkbox::setTrustedCaFile(constants.caFile);
   int result = 0;
   {
-    larkbox::MainWindow window(constants);
+    larkbox::LookUpSession session;
+    larkbox::MainWindow window(constants, session);
     window.raiseCreated();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     window.setContent("ID", larkbox::utf8ToGbk(name));
     QWidget* avatar = window.findControlWidget("图片框EX2");
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+    // The look-up runs in the background; its figures are in once it has been applied.
+    QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000);
     QWidget* overviewButton = window.findControlWidget("战绩总览");
     QTest::mouseClick(overviewButton, Qt::LeftButton, {}, overviewButton->rect().center());
     QTest::qWait(300);
@@ -63,7 +67,6 @@ int main(int argc, char** argv) {
       std::printf("%s: overview of %s, page %d\n", argv[1], name.c_str(), window.currentPage("Tab"));
     }
   }
-  larkbox::destroyStatsDoc();
   service.stop();
   return result;
 }

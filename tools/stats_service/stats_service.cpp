@@ -122,8 +122,40 @@ void StatsService::clearRequests() {
   requests_.clear();
 }
 
+void StatsService::holdStatisticsFor(std::string nickname) {
+  const std::lock_guard lock(holdMutex_);
+  heldNames_.push_back(std::move(nickname));
+}
+
+void StatsService::holdAvatars() {
+  const std::lock_guard lock(holdMutex_);
+  avatarsHeld_ = true;
+}
+
+void StatsService::releaseHeld() {
+  {
+    const std::lock_guard lock(holdMutex_);
+    heldNames_.clear();
+    avatarsHeld_ = false;
+  }
+  released_.notify_all();
+}
+
+void StatsService::waitWhileHeld(bool avatar, const std::string& nickname) {
+  std::unique_lock lock(holdMutex_);
+  released_.wait(lock, [&] {
+    if (stopping_) return true;
+    if (avatar) return !avatarsHeld_;
+    return std::find(heldNames_.begin(), heldNames_.end(), nickname) == heldNames_.end();
+  });
+}
+
 bool StatsService::start() {
   if (servers_) return true;
+  {
+    const std::lock_guard lock(holdMutex_);
+    stopping_ = false;
+  }
   servers_ = std::make_unique<Servers>(options_.certFile, options_.keyFile);
   if (!servers_->https.is_valid()) {
     servers_.reset();
@@ -153,6 +185,7 @@ bool StatsService::start() {
 
   servers_->http.Get("/pubgx/ajax2", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.get_param_value("nickname");
+    waitWhileHeld(false, name);
     std::string body;
     if (name == kBrokenAnswerName) {
       res.status = 502;
@@ -171,6 +204,7 @@ bool StatsService::start() {
   });
 
   servers_->https.Get(kAvatarRoute, [this](const httplib::Request& req, httplib::Response& res) {
+    waitWhileHeld(true, {});
     const std::string folder = req.matches[1];
     const std::string name = req.matches[2];
     std::string jpeg;
@@ -211,6 +245,12 @@ bool StatsService::start() {
 
 void StatsService::stop() {
   if (!servers_) return;
+  // Held answers go out now, so that no handler keeps the servers from stopping.
+  {
+    const std::lock_guard lock(holdMutex_);
+    stopping_ = true;
+  }
+  released_.notify_all();
   servers_->http.stop();
   servers_->https.stop();
   if (httpThread_.joinable()) httpThread_.join();

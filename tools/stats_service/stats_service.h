@@ -9,9 +9,11 @@
 // the JPEG avatars drawn at build time; anything else gets a 404 page.
 //
 // Every request that reaches either server is recorded, so a test can see what
-// crossed the wire.
+// crossed the wire. A test can also hold answers back (a slow service or image host)
+// and release them when it likes.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,10 +68,17 @@ class StatsService final {
   std::vector<RecordedRequest> requests() const;
   void clearRequests();
 
+  // Answers to the statistics query for this name (as it arrives, GBK bytes), or every
+  // avatar, wait until releaseHeld() or stop(). The request is recorded at once.
+  void holdStatisticsFor(std::string nickname);
+  void holdAvatars();
+  void releaseHeld();
+
  private:
   struct Servers;
 
   void record(RecordedRequest request);
+  void waitWhileHeld(bool avatar, const std::string& nickname);
 
   StatsServiceOptions options_;
   std::unique_ptr<Servers> servers_;
@@ -79,6 +88,12 @@ class StatsService final {
   int httpsPort_ = 0;
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
+
+  std::mutex holdMutex_;
+  std::condition_variable released_;
+  std::vector<std::string> heldNames_;
+  bool avatarsHeld_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace larkbox::tools
