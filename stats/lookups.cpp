@@ -31,10 +31,13 @@ struct OverviewAnswer final {
 };
 
 // The statistics service is asked with the URL alone: a GET with the request
-// routine's default lines.
+// routine's default lines. Its answer may only move it elsewhere on the same host and
+// port: a redirect must not turn the look-up into a request to any other server (an
+// admin page on the player's network, say).
 Text askService(const Text& url, CancelToken& token) {
   WebRequest request;
   request.url = url;
+  request.redirects = RedirectRule::SameHostAndPort;
   return webRequestText(std::move(request), &token).body;
 }
 
@@ -62,6 +65,32 @@ Text cutAvatarHash(const Text& response, const ProgramConstants& constants) {
   const Text startMarker =
       concatText({"\"https:\\/\\/", constants.imageNetworkHost, kEscapedAvatarFolder});
   return textBetween(response, startMarker, kAvatarEndMarker);
+}
+
+bool isAvatarName(const Text& hash) {
+  const std::string_view text = hash.view();
+  const auto hexDigits = [](std::string_view digits) {
+    for (const char c : digits) {
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+  };
+  if (text.size() < 3) return false;
+  std::size_t slash = 0;
+  if (text.substr(2, 2) == "\\/") {
+    slash = 2;
+  } else if (text.substr(2, 1) == "/") {
+    slash = 1;
+  } else {
+    return false;
+  }
+  return text.size() == 2 + slash + 40 && hexDigits(text.substr(0, 2)) &&
+         hexDigits(text.substr(2 + slash));
+}
+
+Text checkedAvatarHash(const Text& response, const ProgramConstants& constants) {
+  Text hash = cutAvatarHash(response, constants);
+  return isAvatarName(hash) ? hash : Text();
 }
 
 Text fullAvatarUrl(const ProgramConstants& constants, const Text& hash) {
@@ -93,7 +122,7 @@ void lookUpOverview(LookUpContext& context) {
       [constants, name](CancelToken& token) {
         OverviewAnswer answer;
         answer.response = askService(overviewRequestUrl(constants, name), token);
-        answer.avatarHash = cutAvatarHash(answer.response, constants);
+        answer.avatarHash = checkedAvatarHash(answer.response, constants);
         answer.avatar =
             downloadBytes(avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)), &token);
         return answer;
@@ -112,7 +141,7 @@ void lookUpOverview(LookUpContext& context) {
 
 void openFullAvatar(LookUpContext& context) {
   LookUpSession& session = context.session;
-  session.avatarHash = cutAvatarHash(session.overviewResponse, context.constants);
+  session.avatarHash = checkedAvatarHash(session.overviewResponse, context.constants);
   openUrl(avatarRequestUrl(fullAvatarUrl(context.constants, session.avatarHash)),
           context.constants.urlOpener);
 }

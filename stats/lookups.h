@@ -69,6 +69,16 @@ Text squadRequestUrl(const ProgramConstants& constants, const Text& name);
 // either marker is missing. The JSON escape "\/" inside the result is kept.
 Text cutAvatarHash(const Text& response, const ProgramConstants& constants);
 
+// Whether a cut avatar text has the image network's own form: two hex digits, a slash
+// (escaped "\/" or plain "/") and forty hex digits. The answer comes over plain HTTP,
+// so anyone on the way could write into it; any other text (a path that climbs, a
+// query, other lengths) must never reach the download or the browser.
+bool isAvatarName(const Text& hash);
+
+// The avatar of an answer as the look-ups use it: cutAvatarHash when isAvatarName
+// holds, else the empty text, as for an answer without an avatar.
+Text checkedAvatarHash(const Text& response, const ProgramConstants& constants);
+
 // "https://<imageNetworkHost>/steamcommunity/public/images/avatars/<hash>_full.jpg",
 // the hash exactly as given (an empty hash gives "..._full.jpg" right behind the folder).
 Text fullAvatarUrl(const ProgramConstants& constants, const Text& hash);

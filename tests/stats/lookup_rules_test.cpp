@@ -76,6 +76,39 @@ TEST(AvatarRule, CutsTheEscapedSmallAvatarName) {
   }
 }
 
+// The answer comes over plain HTTP: only a text of the image network's own form is
+// ever downloaded or opened; anything else counts as no avatar.
+TEST(AvatarRule, OnlyTheRealFormIsUsed) {
+  const std::string prefix = R"("https:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/)";
+  const std::string hex40 = "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5";
+  struct Row {
+    const char* what;
+    std::string cut;
+    bool used;
+  };
+  const Row rows[] = {
+      {"escaped slash", "3b\\/" + hex40, true},
+      {"plain slash", "3b/" + hex40, true},
+      {"upper-case hex", "3B\\/" + std::string(40, 'F'), true},
+      {"path climbing", "..\\/..\\/..\\/..\\/evil?x=", false},
+      {"climbing with the right length", "3b\\/../" + hex40.substr(3), false},
+      {"query", "3b\\/" + hex40.substr(0, 38) + "?x", false},
+      {"39 digits", "3b\\/" + hex40.substr(1), false},
+      {"41 digits", "3b\\/" + hex40 + "0", false},
+      {"one-digit folder", "3\\/" + hex40, false},
+      {"non-hex name", "3b\\/" + std::string(40, 'g'), false},
+      {"non-hex folder", "zz\\/" + hex40, false},
+      {"backslash alone", "3b\\" + hex40, false},
+      {"empty", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(isAvatarName(Text(row.cut)), row.used);
+    const std::string response = R"({"avatar":)" + prefix + row.cut + R"(.jpg"})";
+    EXPECT_EQ(checkedAvatarHash(Text(response), testConstants()), row.used ? Text(row.cut) : Text());
+  }
+}
+
 TEST(AvatarUrl, FullSizeNameAndRequestedPath) {
   const ProgramConstants constants = testConstants();
   EXPECT_EQ(defaultAvatarUrl(constants),

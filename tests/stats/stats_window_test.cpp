@@ -13,7 +13,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <httplib.h>
 #include <functional>
+#include <thread>
 #include <memory>
 
 #include "app/controls.h"
@@ -566,6 +568,91 @@ class StatsWindowTest : public QObject {
     window.setContent("ID", "LarkHunter");
     click(window, "图片框EX2");
     QCOMPARE(utf8(window.caption("场次")), QString("152"));
+  }
+
+  // The answer arrives over plain HTTP, so its avatar text is distrusted: only the image
+  // network's own form is downloaded and opened; anything else counts as no avatar.
+  void avatarTextIsCheckedBeforeItIsUsed_data() {
+    QTest::addColumn<QString>("avatarText");
+    QTest::addColumn<QString>("requestedName");  // what the image host is asked for
+    const QString hex40 = "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5";
+    QTest::newRow("real form, escaped slash") << "3b\\/" + hex40 << "3b/" + hex40 + "_full.jpg";
+    QTest::newRow("real form, plain slash") << "3b/" + hex40 << "3b/" + hex40 + "_full.jpg";
+    QTest::newRow("path climbing") << "..\\/..\\/..\\/..\\/evil?x=" << "_full.jpg";
+    QTest::newRow("query") << "3b\\/" + hex40.left(38) + "?x" << "_full.jpg";
+    QTest::newRow("wrong length") << "3b\\/" + hex40.left(39) << "_full.jpg";
+    QTest::newRow("not hex") << "3b\\/" + QString(40, 'g') << "_full.jpg";
+  }
+  void avatarTextIsCheckedBeforeItIsUsed() {
+    QFETCH(QString, avatarText);
+    QFETCH(QString, requestedName);
+    const std::string imageHost = service_->imageHost();
+    const std::string body = "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":7},"
+                             "\"avatar\":\"https:\\/\\/" + imageHost +
+                             "\\/steamcommunity\\/public\\/images\\/avatars\\/" +
+                             avatarText.toStdString() + ".jpg\"}}})";
+    httplib::Server crafted;
+    crafted.Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(body, "text/javascript");
+    });
+    const int port = crafted.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { crafted.listen_after_bind(); });
+    ProgramConstants craftedConstants = constants();
+    craftedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(port);
+
+    {
+      MainWindow window(craftedConstants, *session_);
+      window.show();
+      window.setContent("ID", "LarkHunter");
+      click(window, "图片框EX2");
+      QCOMPARE(utf8(window.caption("场次")), QString("7"));
+      click(window, "标签EX22");
+    }
+    crafted.stop();
+    serving.join();
+
+    const QString folder = "/steamcommunity/public/images/avatars/";
+    const std::vector<RecordedRequest> avatars = avatarRequests();
+    QCOMPARE(avatars.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(avatars[0].target), folder + requestedName);
+    QTRY_COMPARE(openedUrls(), QStringList{"1|https://" + QString::fromStdString(imageHost) + folder +
+                                           requestedName});
+  }
+
+  // The statistics service may move a look-up only within its own host and port: a
+  // redirect to another port (a local admin page, say) is not followed.
+  void lookUpFollowsNoRedirectToAnotherPort() {
+    int adminHits = 0;
+    httplib::Server admin;
+    admin.Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
+      ++adminHits;
+      res.set_content("({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})", "text/plain");
+    });
+    const int adminPort = admin.bind_to_any_port("127.0.0.1");
+    std::thread adminThread([&] { admin.listen_after_bind(); });
+    httplib::Server moving;
+    moving.Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://127.0.0.1:" + std::to_string(adminPort) + "/admin");
+    });
+    const int movingPort = moving.bind_to_any_port("127.0.0.1");
+    std::thread movingThread([&] { moving.listen_after_bind(); });
+    ProgramConstants movedConstants = constants();
+    movedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(movingPort);
+
+    {
+      MainWindow window(movedConstants, *session_);
+      window.show();
+      window.setContent("ID", "LarkHunter");
+      click(window, "图片框EX2");
+      QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+      click(window, "标签EX11");
+      QCOMPARE(squadCaptions(window), QStringList(5, QString()));
+    }
+    admin.stop();
+    moving.stop();
+    adminThread.join();
+    movingThread.join();
+    QCOMPARE(adminHits, 0);
   }
 
   // The program's own start-up: the window is shown at once, before the default avatar
