@@ -11,11 +11,16 @@ void ClickTracker::press(const QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
 }
 
-bool ClickTracker::release(const QWidget* widget, const QMouseEvent* event) {
+void ClickTracker::release(const QWidget* widget, const QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton &&
                      widget->rect().contains(event->position().toPoint());
   pressed_ = false;
-  return click;
+  if (click) fire();
+}
+
+void ClickTracker::fire() const {
+  // A copy: the handler may replace itself while it runs.
+  if (const std::function<void()> handler = handler_) handler();
 }
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -65,14 +70,13 @@ void Label::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {
-  click_.press(event);
+  clicks_.press(event);
   event->accept();
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = click_.release(this, event);
   event->accept();
-  if (click) emit clicked();
+  clicks_.release(this, event);
 }
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -99,31 +103,31 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  click_.press(event);
+  clicks_.press(event);
   event->accept();
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = click_.release(this, event);
   event->accept();
-  if (click) emit clicked();
+  clicks_.release(this, event);
 }
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {}
 
 void EditBox::mousePressEvent(QMouseEvent* event) {
-  click_.press(event);
+  clicks_.press(event);
   QLineEdit::mousePressEvent(event);
 }
 
 void EditBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = click_.release(this, event);
   QLineEdit::mouseReleaseEvent(event);
-  if (click) emit clicked();
+  clicks_.release(this, event);
 }
 
 GroupBox::GroupBox(QWidget* parent) : QGroupBox(parent) {}
 
-Button::Button(QWidget* parent) : QPushButton(parent) {}
+Button::Button(QWidget* parent) : QPushButton(parent) {
+  connect(this, &QPushButton::clicked, this, [this] { clicks_.fire(); });
+}
 
 }  // namespace larkbox

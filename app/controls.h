@@ -1,6 +1,6 @@
-// The control kinds of the layout on Qt widgets. Each visual kind reports a click
-// (press and release inside the control) through its clicked signal; MainWindow
-// forwards it to the handler bound to the control's layout name.
+// The control kinds of the layout on Qt widgets. Every clickable kind reports its
+// clicks through one path, its Clickable part: MainWindow gives each the handler
+// forwarding to whatever is bound to the control's id at that moment.
 #pragma once
 
 #include <QGroupBox>
@@ -13,16 +13,32 @@
 
 namespace larkbox {
 
-// Tells a click from other mouse traffic: a left-button press and a release inside
-// the same control.
+#include <functional>
+
+// Tells a click from other mouse traffic, a left-button press and a release inside
+// the same control, and runs the control's click handler for it.
 class ClickTracker final {
  public:
+  void setHandler(std::function<void()> handler) { handler_ = std::move(handler); }
   void press(const QMouseEvent* event);
-  // True when this release completes a click on widget.
-  bool release(const QWidget* widget, const QMouseEvent* event);
+  // Runs the handler when this release completes a click on widget.
+  void release(const QWidget* widget, const QMouseEvent* event);
+  // A click that the toolkit has already recognised (a push button's).
+  void fire() const;
 
  private:
+  std::function<void()> handler_;
   bool pressed_ = false;
+};
+
+// The part every clickable control has: its click tracker.
+class Clickable {
+ public:
+  virtual ~Clickable() = default;
+  ClickTracker& clicks() { return clicks_; }
+
+ protected:
+  ClickTracker clicks_;
 };
 
 // Text on a transparent ground, wrapped inside the label's rectangle. The caption
@@ -30,15 +46,12 @@ class ClickTracker final {
 // breaks. Lines are set at the line spacing of the layout's Windows faces (1.32 of
 // the pixel size), not at the taller spacing of the CJK fallback faces, so that
 // multi-line captions fit the boxes the layout gives them.
-class Label final : public QLabel {
+class Label final : public QLabel, public Clickable {
   Q_OBJECT
  public:
   explicit Label(QWidget* parent);
   QString caption() const { return caption_; }
   void setCaption(const QString& caption);
-
- signals:
-  void clicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,11 +60,10 @@ class Label final : public QLabel {
 
  private:
   QString caption_;
-  ClickTracker click_;
 };
 
 // Shows one picture stretched into its rectangle, or nothing.
-class PictureBox final : public QWidget {
+class PictureBox final : public QWidget, public Clickable {
   Q_OBJECT
  public:
   explicit PictureBox(QWidget* parent);
@@ -61,9 +73,6 @@ class PictureBox final : public QWidget {
   void setPixmap(QPixmap pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -71,24 +80,19 @@ class PictureBox final : public QWidget {
 
  private:
   QPixmap pixmap_;
-  ClickTracker click_;
 };
 
 // One-line text field on a translucent ground.
-class EditBox final : public QLineEdit {
+class EditBox final : public QLineEdit, public Clickable {
   Q_OBJECT
  public:
   explicit EditBox(QWidget* parent);
-
- signals:
-  void clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  ClickTracker click_;
 };
 
 // Captioned frame holding other controls at positions relative to its own corner.
@@ -98,8 +102,9 @@ class GroupBox final : public QGroupBox {
   explicit GroupBox(QWidget* parent);
 };
 
-// Push button; QPushButton's own clicked signal reports the click.
-class Button final : public QPushButton {
+// Push button; QPushButton's own recognition of a click (mouse or keyboard) feeds
+// its tracker.
+class Button final : public QPushButton, public Clickable {
   Q_OBJECT
  public:
   explicit Button(QWidget* parent);

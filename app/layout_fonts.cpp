@@ -14,6 +14,7 @@ QFont layoutFont(Face face, int pixelSize, Weight weight) {
                                     QStringLiteral("Noto Sans CJK SC"),
                                     QStringLiteral("Noto Serif CJK SC")};
   QFont font;
+  if (face == Face::None) return font;
   font.setFamilies(face == Face::SongTi ? songTi : yaHei);
   font.setPixelSize(pixelSize);
   font.setWeight(weight == Weight::Bold ? QFont::Bold : QFont::Normal);

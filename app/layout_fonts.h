@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QFont>
 
+#include "layout/layout.h"
+
 namespace larkbox {
 
-enum class Face { SongTi, YaHei };
-enum class Weight { Regular, Bold };
-
+// The layout's face at a pixel size and weight; Face::None gives the toolkit's own.
 QFont layoutFont(Face face, int pixelSize, Weight weight = Weight::Regular);
+
+inline QColor qtColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 }  // namespace larkbox

@@ -1,7 +1,7 @@
-// The program's one window: a frameless, skinned 621 x 742 window holding every
-// control of the layout under its layout name (the widget's object name, Chinese
-// names included). The handlers reach it through WindowControls and register their
-// clicks with onClick; the window itself knows nothing of look-ups or presets.
+// The program's one window on Qt: a frameless, skinned window built from the layout
+// table, holding every control under its layout name (the widget's object name,
+// Chinese names included). The handlers reach it through WindowControls by typed
+// control id; the window itself knows nothing of look-ups or presets.
 #pragma once
 
 #include <QPixmap>
@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <functional>
 #include <map>
-#include <string>
-#include <string_view>
+#include <optional>
 
+#include "layout/layout.h"
+#include "layout/window_controls.h"
 #include "stats/background_runner.h"
 #include "stats/lookups.h"
 #include "stats/program_constants.h"
-#include "stats/window_controls.h"
 
 class QStackedWidget;
 
@@ -25,53 +25,43 @@ class MainWindow final : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
-  static constexpr int kWidth = 621;
-  static constexpr int kHeight = 742;
-  // The skin's title area: the window can be dragged by it.
-  static constexpr int kTitleHeight = 32;
-
   // The session must outlive the window.
   MainWindow(const ProgramConstants& constants, LookUpSession& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // WindowControls, by layout name. Unknown names and controls of another kind read
-  // as empty / false / 0 and ignore writes.
-  Text caption(std::string_view control) const override;
-  void setCaption(std::string_view control, const Text& caption) override;
-  bool visible(std::string_view control) const override;
-  void setVisible(std::string_view control, bool visible) override;
-  void setPicture(std::string_view control, const Bytes& encodedImage) override;
-  Text content(std::string_view control) const override;
-  void setContent(std::string_view control, const Text& content) override;
-  int currentPage(std::string_view control) const override;
-  // Pages 1 to 4; any other number is ignored.
-  void setCurrentPage(std::string_view control, int page) override;
+  // WindowControls. Controls of another kind read as empty / false / 0 and ignore writes.
+  Text caption(ControlId control) const override;
+  void setCaption(ControlId control, const Text& caption) override;
+  bool visible(ControlId control) const override;
+  void setVisible(ControlId control, bool visible) override;
+  void setPicture(ControlId control, const Bytes& encodedImage) override;
+  Text content(ControlId control) const override;
+  void setContent(ControlId control, const Text& content) override;
+  int currentPage(ControlId control) const override;
+  void setCurrentPage(ControlId control, int page) override;
+  MessageAnswer showMessage(const Text& text, MessageKind kind) override;
+  std::optional<Text> askForSecret(const Text& prompt) override;
+  void onClick(ControlId control, std::function<void()> handler) override;
+  void onCreated(std::function<void()> handler) override;
+  void destroyLater() override;
   using QWidget::setVisible;
 
-  // Binds the click of a label, picture box, button or the edit box. A later binding
-  // for the same control replaces the earlier one; a null handler removes it.
-  void onClick(std::string_view control, std::function<void()> handler);
-  // The created event, raised once by raiseCreated before the window is first shown.
-  void onCreated(std::function<void()> handler);
+  // Raises the created event once; start-up calls it before the window is first shown.
   void raiseCreated();
-
-  // Destroys the window once control is back in the message loop: the handler that
-  // asks for it runs to its end first, and no further close confirmation is asked.
-  void destroyLater();
 
   // Whether a look-up is running (the window then shows the busy cursor), and whether
   // no background work at all is running (the default avatar's download included).
   bool busy() const { return runner_.busy(); }
   bool backgroundIdle() const { return runner_.idle(); }
 
-  // The control with this layout name (a QWidget, or a plain QObject for the
-  // non-visual archive component), or null.
-  QObject* findControl(std::string_view name) const;
-  QWidget* findControlWidget(std::string_view name) const;
+  // The control with this id: a QWidget, or a plain QObject for the non-visual
+  // archive component.
+  QObject* control(ControlId id) const;
+  QWidget* controlWidget(ControlId id) const;
 
   // Bytes of the decoded pictures the window holds right now: the background, the
   // icon and every picture box's picture, at the size and depth they are kept in.
-  // The start-up bench adds this to its memory allowance.
+  // The start-up bench reports it.
   qint64 heldPictureBytes() const;
 
  protected:
@@ -84,27 +74,23 @@ class MainWindow final : public QWidget, public WindowControls {
  private:
   void createSkin();
   void createControls();
-  void createOverviewPage(QWidget* page);
-  void createToolsPage(QWidget* page);
-  void createAboutPage(QWidget* page);
-  void createSquadPage(QWidget* page);
-  void bindEvents();
-  void runClick(const QString& control);
+  QWidget* parentFor(const ControlRow& row) const;
+  void forwardClicks(QObject* control, ControlId id);
+  void runClick(ControlId id);
 
   template <typename Control>
-  Control* make(QWidget* parent, const char* name, int left, int top, int width, int height);
-  template <typename Control>
-  Control* find(std::string_view name) const;
+  Control* find(ControlId id) const;
 
   ProgramConstants constants_;
   // Declared before the look-up context that refers to it; destroyed after it, so no
   // job is applied once the context is gone (nothing is applied during destruction).
   BackgroundRunner runner_;
   LookUpContext lookUps_;
+  std::map<ControlId, QObject*> controls_;
   QStackedWidget* tab_ = nullptr;
   QPixmap background_;
   QPixmap icon_;
-  std::map<QString, std::function<void()>> clickHandlers_;
+  std::map<ControlId, std::function<void()>> clickHandlers_;
   std::function<void()> createdHandler_;
   bool destroying_ = false;
   bool dragging_ = false;

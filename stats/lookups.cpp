@@ -17,10 +17,6 @@ constexpr char kEscapedAvatarFolder[] = "\\/steamcommunity\\/public\\/images\\/a
 constexpr char kAvatarEndMarker[] = ".jpg\"";
 constexpr char kFullSizeSuffix[] = "_full.jpg";
 
-constexpr std::string_view kAvatarBox = "图片框EX2";
-constexpr std::string_view kAvatarLinkLabel = "标签EX22";
-constexpr std::string_view kNameBox = "ID";
-constexpr std::string_view kPages = "Tab";
 constexpr int kSquadPage = 4;
 
 // What an overview look-up fetched in the background.
@@ -111,11 +107,11 @@ void loadDefaultAvatar(LookUpContext& context) {
   context.runner.run<Bytes>(
       Claim::Avatar, ShowsBusy::No,
       [url](CancelToken& token) { return downloadBytes(url, &token); },
-      [&window](Bytes& avatar) { window.setPicture(kAvatarBox, avatar); });
+      [&window](Bytes& avatar) { window.setPicture(ControlId::Avatar, avatar); });
 }
 
 void lookUpOverview(LookUpContext& context) {
-  const Text name = context.window.content(kNameBox);
+  const Text name = context.window.content(ControlId::NameBox);
   const ProgramConstants constants = context.constants;
   context.runner.run<OverviewAnswer>(
       Claim::Figures | Claim::Avatar, ShowsBusy::Yes,
@@ -133,8 +129,8 @@ void lookUpOverview(LookUpContext& context) {
         // The result is not looked at: a failed parse shows as empty figures.
         session.statsDoc.parse(session.overviewResponse);
         session.avatarHash = std::move(answer.avatarHash);
-        context.window.setPicture(kAvatarBox, answer.avatar);
-        context.window.setVisible(kAvatarLinkLabel, true);
+        context.window.setPicture(ControlId::Avatar, answer.avatar);
+        context.window.setVisible(ControlId::AvatarLink, true);
         writeFigures(context, kOverviewFigures);
       });
 }
@@ -148,8 +144,8 @@ void openFullAvatar(LookUpContext& context) {
 
 void lookUpSquad(LookUpContext& context) {
   // The page switches before the request, so it also switches when the request fails.
-  context.window.setCurrentPage(kPages, kSquadPage);
-  const Text url = squadRequestUrl(context.constants, context.window.content(kNameBox));
+  context.window.setCurrentPage(ControlId::Pages, kSquadPage);
+  const Text url = squadRequestUrl(context.constants, context.window.content(ControlId::NameBox));
   context.runner.run<Text>(
       Claim::Figures, ShowsBusy::Yes, [url](CancelToken& token) { return askService(url, token); },
       [&context = context](Text& response) {

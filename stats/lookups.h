@@ -15,10 +15,10 @@
 #include <array>
 #include <string_view>
 
+#include "layout/window_controls.h"
 #include "stats/background_runner.h"
 #include "stats/lookup_session.h"
 #include "stats/program_constants.h"
-#include "stats/window_controls.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -35,26 +35,26 @@ struct LookUpContext final {
 // One figure: where it sits in the service's JSON and which label shows it.
 struct FigureRow {
   std::string_view path;
-  std::string_view label;  // layout name, UTF-8
+  ControlId label;
 };
 
 // In the order in which the labels are written.
 inline constexpr std::array<FigureRow, 7> kOverviewFigures{{
-    {"data.detail.baseInfo.RoundsPlayed", "场次"},
-    {"data.detail.baseInfo.Wins", "吃鸡数"},
-    {"data.detail.baseInfo.Top10s", "前十"},
-    {"data.detail.baseInfo.Kills", "总击杀"},
-    {"data.detail.baseData.best.rank.value", "最高排名"},
-    {"data.detail.baseData.best.rating.value", "rank最高"},
-    {"data.detail.LastUpdated", "更新时间"},
+    {"data.detail.baseInfo.RoundsPlayed", ControlId::Rounds},
+    {"data.detail.baseInfo.Wins", ControlId::Wins},
+    {"data.detail.baseInfo.Top10s", ControlId::Top10s},
+    {"data.detail.baseInfo.Kills", ControlId::Kills},
+    {"data.detail.baseData.best.rank.value", ControlId::BestRank},
+    {"data.detail.baseData.best.rating.value", ControlId::BestRating},
+    {"data.detail.LastUpdated", ControlId::Updated},
 }};
 
 inline constexpr std::array<FigureRow, 5> kSquadFigures{{
-    {"data.detail.baseInfo.RoundsPlayed", "场次1"},
-    {"data.detail.baseInfo.Top10s", "sq前十"},
-    {"data.detail.baseData.best.wins.value", "sq吃鸡"},
-    {"data.detail.baseData.best.maxKills.value", "sq最大击杀"},
-    {"data.detail.baseInfo.KillDeathRatio", "sqkda"},
+    {"data.detail.baseInfo.RoundsPlayed", ControlId::SquadRounds},
+    {"data.detail.baseInfo.Top10s", ControlId::SquadTop10s},
+    {"data.detail.baseData.best.wins.value", ControlId::SquadWins},
+    {"data.detail.baseData.best.maxKills.value", ControlId::SquadMostKills},
+    {"data.detail.baseInfo.KillDeathRatio", ControlId::SquadKda},
 }};
 
 // "http://<statsServiceHost>/pubgx/ajax2?callback=&nickname=<name>&list=2&_=". The

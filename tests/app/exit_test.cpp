@@ -20,6 +20,7 @@
 #include "stats/lookup_session.h"
 
 using larkbox::ExitHandlerList;
+using larkbox::ControlId;
 using larkbox::MainWindow;
 using larkbox::ProgramConstants;
 
@@ -104,7 +105,7 @@ enum class Trigger { PowerSwitch, CloseRequest };
 
 void trigger(MainWindow& window, Trigger how) {
   if (how == Trigger::PowerSwitch) {
-    QWidget* powerSwitch = window.findControlWidget("图片框EX1");
+    QWidget* powerSwitch = window.controlWidget(ControlId::PowerSwitch);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       powerSwitch->geometry().center());
   } else {
@@ -163,7 +164,7 @@ class ExitTest : public QObject {
     MainWindow window(testConstants(), session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.setCurrentPage("Tab", 2);
+    window.setCurrentPage(ControlId::Pages, 2);
 
     BoxAnswerer answerer;
     answerer.answerNext(answer);
@@ -172,7 +173,7 @@ class ExitTest : public QObject {
     checkBox(answerer.seen()[0]);
     QTest::qWait(20);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.currentPage("Tab"), 2);
+    QCOMPARE(window.currentPage(ControlId::Pages), 2);
 
     // The next attempt asks again.
     answerer.answerNext(Answer::Cancel);

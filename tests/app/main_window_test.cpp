@@ -1,6 +1,14 @@
-// The real window, offscreen: every control of the layout, page switching, the
-// control operations the handlers use, click binding and the skin.
+// The real window, offscreen: it shows exactly the layout table (not a copy of it),
+// page switching, the control operations the handlers use, the message boxes, click
+// binding, the skin, and the picture loading.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstring>
+#include <optional>
+#include <vector>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +20,16 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "layout/layout.h"
 #include "stats/lookup_session.h"
 #include "tests/app/offline_constants.h"
 #include "text/gbk.h"
 
 using larkbox::Bytes;
+using larkbox::ControlId;
+using larkbox::ControlKind;
+using larkbox::ControlRow;
 using larkbox::MainWindow;
 using larkbox::ProgramConstants;
 using larkbox::Text;
@@ -28,15 +41,30 @@ ProgramConstants testConstants() { return larkbox::offlineConstants(); }
 QString utf8(const Text& gbk) { return QString::fromStdString(larkbox::gbkToUtf8(gbk)); }
 Text gbk(const QString& text) { return larkbox::utf8ToGbk(text.toStdString()); }
 
-QString kindOf(const QObject* control) {
-  if (qobject_cast<const larkbox::Label*>(control)) return "label";
-  if (qobject_cast<const larkbox::PictureBox*>(control)) return "picture";
-  if (qobject_cast<const larkbox::EditBox*>(control)) return "edit";
-  if (qobject_cast<const larkbox::GroupBox*>(control)) return "group";
-  if (qobject_cast<const larkbox::Button*>(control)) return "button";
-  if (qobject_cast<const QStackedWidget*>(control)) return "tab";
-  if (!control->isWidgetType()) return "archive";
-  return "other";
+std::optional<ControlKind> kindOf(const QObject* control) {
+  if (qobject_cast<const larkbox::Label*>(control)) return ControlKind::Label;
+  if (qobject_cast<const larkbox::PictureBox*>(control)) return ControlKind::PictureBox;
+  if (qobject_cast<const larkbox::EditBox*>(control)) return ControlKind::EditBox;
+  if (qobject_cast<const larkbox::GroupBox*>(control)) return ControlKind::GroupBox;
+  if (qobject_cast<const larkbox::Button*>(control)) return ControlKind::Button;
+  if (qobject_cast<const QStackedWidget*>(control)) return ControlKind::TabControl;
+  if (!control->isWidgetType()) return ControlKind::NonVisual;
+  return std::nullopt;
+}
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The page a row lands on by the table: its own, or its group's.
+int tablePage(const ControlRow& row) {
+  if (!row.parent) return 0;
+  if (*row.parent == ControlId::Pages) return row.page;
+  return tablePage(larkbox::layoutRow(*row.parent));
+}
+
+QString faceName(larkbox::Face face) {
+  return face == larkbox::Face::SongTi ? QStringLiteral("宋体") : QStringLiteral("微软雅黑");
 }
 
 // Which page of Tab a control sits on (1 to 4), 0 when it is not on a page.
@@ -47,105 +75,10 @@ int pageOf(const QWidget* control, const QStackedWidget* tab) {
   return 0;
 }
 
-// One row of the layout: where a control is, what it says and how it looks.
-struct Row {
-  const char* name;
-  const char* kind;
-  const char* parent;  // "window", "page", or a group box's name
-  int page;            // 0: directly on the window
-  QRect geometry;      // relative to the parent
-  const char* caption;
-  bool visibleAtStart;
-  const char* face = "";  // "宋体" or "微软雅黑"; empty: no text style
-  int pixelSize = 0;
-  bool bold = false;
-  QRgb colour = 0;
-};
-
-const char* const kAboutText =
-    "一时兴起做的软件 也打发了一下时间\r\n\r\n"
-    "用于开黑查ID是否萌新或者像我一样的菜鸡\r\n\r\n"
-    "技术不到位 只能做这些 一些没用的数据也懒得加(其实是不会..)\r\n\r\n"
-    "一般没什么更新 主要还是侧重优化工具这一块\r\n\r\n"
-    "更新不会自动 关注steam个人主页 会有更新情况\r\n\r\n"
-    "优化工具不会修改游戏内存/数据不会有任何影响";
-const char* const kAdviceText =
-    "这里推荐方案2 我是笔记本1050 用的方案2 稳定70±FPS\r\n\r\n"
-    "高配也可以用。  低配的话直接用方案一把\r\n\r\n"
-    "不影响游戏数据 不修改内存\r\n\r\n"
-    "另外这个优化会默认把所有特效开到最低或最低来保证流畅性\r\n\r\n"
-    "配置可以的 可以选择行调整 抗锯齿 纹理  可视距离 其他的对特效影响不大 毕竟电子竞技不需要视力";
-
-const std::vector<Row>& layout() {
-  static const std::vector<Row> rows = {
-      // Directly on the window.
-      {"图片框EX1", "picture", "window", 0, {578, 0, 44, 35}, "", true},
-      {"ID", "edit", "window", 0, {8, 32, 472, 72}, "请输入游戏ID点击头像查询...", true, "微软雅黑", 20, true, 0xFF5080},
-      {"图片框EX2", "picture", "window", 0, {496, 40, 120, 120}, "", true},
-      {"标签EX22", "label", "window", 0, {528, 160, 88, 16}, "下载头像", false, "宋体", 12, false, 0x00FFFF},
-      {"战绩总览", "picture", "window", 0, {0, 120, 120, 48}, "", true},
-      {"SQDUO", "picture", "window", 0, {120, 120, 120, 48}, "", true},
-      {"标签EX11", "label", "window", 0, {128, 128, 104, 32}, "", true, "宋体", 12, false, 0x000000},
-      {"SOLO", "picture", "window", 0, {240, 120, 120, 48}, "", true},
-      {"DUO", "picture", "window", 0, {360, 120, 120, 48}, "", true},
-      {"Tab", "tab", "window", 0, {0, 176, 720, 536}, "", true, "宋体", 12, false, 0x000000},
-      {"标签EX23", "label", "window", 0, {3, 720, 104, 16}, "问题反馈", true, "宋体", 12, false, 0xFFFFFF},
-      {"标签EX24", "label", "window", 0, {136, 720, 256, 16}, "reshade色彩锐化插件视频教程", true, "宋体", 12, false, 0xFF00FF},
-      {"标签EX5", "label", "window", 0, {416, 714, 199, 24}, "By:qelbrunix   点击加我steam", true, "宋体", 12, false, 0x0000FF},
-      // Page 1.
-      {"分组框EX1", "group", "page", 1, {8, 8, 600, 528}, "生涯数据(当前赛季)", true, "宋体", 12, false, 0x000000},
-      {"标签EX3", "label", "分组框EX1", 1, {8, 40, 56, 32}, "场次：", true, "宋体", 12, false, 0x000000},
-      {"标签EX4", "label", "分组框EX1", 1, {8, 77, 56, 32}, "吃鸡：", true, "宋体", 12, false, 0x000000},
-      {"标签EX6", "label", "分组框EX1", 1, {8, 114, 56, 32}, "前十：", true, "宋体", 12, false, 0x000000},
-      {"标签EX1", "label", "分组框EX1", 1, {6, 152, 56, 32}, "总击杀：", true, "宋体", 12, false, 0x000000},
-      {"标签EX7", "label", "分组框EX1", 1, {320, 32, 72, 32}, "最高排名：", true, "宋体", 12, false, 0x000000},
-      {"标签EX8", "label", "分组框EX1", 1, {320, 80, 72, 32}, "rank最高：", true, "宋体", 12, false, 0x000000},
-      {"标签EX2", "label", "分组框EX1", 1, {289, 495, 72, 32}, "更新时间：", true, "宋体", 12, false, 0x000000},
-      {"标签EX20", "label", "分组框EX1", 1, {32, 376, 520, 48}, "仅用作开黑查询ID是否萌新", true, "宋体", 12, false, 0x000000},
-      {"场次", "label", "page", 1, {48, 48, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"吃鸡数", "label", "分组框EX1", 1, {40, 73, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"前十", "label", "分组框EX1", 1, {40, 112, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"总击杀", "label", "分组框EX1", 1, {40, 149, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"最高排名", "label", "分组框EX1", 1, {392, 24, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"rank最高", "label", "分组框EX1", 1, {392, 72, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"更新时间", "label", "分组框EX1", 1, {360, 488, 232, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      // Page 2.
-      {"分组框EX3", "group", "page", 2, {8, 16, 256, 248}, "方案1(推荐低配)", true, "宋体", 12, false, 0x000000},
-      {"标签EX12", "label", "分组框EX3", 2, {16, 32, 224, 176},
-       "声音省道定位强化\r\n阴影质量降低\r\n图像色彩最佳化\r\nDirectX最佳化Pro\r\n内存最佳化\r\n降低渲染分辨率",
-       true, "微软雅黑", 14, true, 0x000000},
-      {"按钮EX1", "button", "分组框EX3", 2, {184, 216, 64, 24}, "otmk", true, "宋体", 12, false, 0x0000FF},
-      {"分组框EX4", "group", "page", 2, {320, 16, 256, 248}, "方案2(推荐中配)", true, "宋体", 12, false, 0x000000},
-      {"标签EX18", "label", "分组框EX4", 2, {16, 32, 224, 176},
-       "声音省道定位强化\r\n图像色彩最佳化\r\nDirectX最佳化Pro\r\nCPU/GPU利用率增强\r\nCPU减轻GPU负荷",
-       true, "微软雅黑", 14, true, 0x000000},
-      {"按钮EX2", "button", "分组框EX4", 2, {184, 216, 64, 24}, "otmk", true, "宋体", 12, false, 0x0000FF},
-      {"标签EX19", "label", "page", 2, {16, 280, 592, 232}, kAdviceText, true, "微软雅黑", 16, true, 0x0000FF},
-      // Page 3.
-      {"标签EX16", "label", "page", 3, {24, 16, 568, 496}, kAboutText, true, "微软雅黑", 18, true, 0x000000},
-      {"标签EX17", "label", "page", 3, {120, 400, 368, 48}, "Weibo:weibo.example/larkbox 谢谢关注", true, "微软雅黑", 18, true, 0x0000FF},
-      // Page 4.
-      {"分组框EX2", "group", "page", 4, {8, 8, 608, 528}, "组排", true, "宋体", 12, false, 0x000000},
-      {"标签EX9", "label", "分组框EX2", 4, {16, 40, 56, 32}, "场次：", true, "宋体", 12, false, 0x000000},
-      {"标签EX10", "label", "分组框EX2", 4, {16, 88, 56, 32}, "前十：", true, "宋体", 12, false, 0x000000},
-      {"标签EX13", "label", "分组框EX2", 4, {16, 136, 56, 32}, "吃鸡：", true, "宋体", 12, false, 0x000000},
-      {"标签EX14", "label", "分组框EX2", 4, {16, 184, 56, 32}, "单场最高击杀：", true, "宋体", 12, false, 0x000000},
-      {"标签EX15", "label", "分组框EX2", 4, {16, 232, 56, 32}, "KDA：", true, "宋体", 12, false, 0x000000},
-      {"场次1", "label", "分组框EX2", 4, {72, 32, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"sq前十", "label", "分组框EX2", 4, {72, 80, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"sq吃鸡", "label", "分组框EX2", 4, {72, 128, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"sq最大击杀", "label", "分组框EX2", 4, {72, 176, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"sqkda", "label", "分组框EX2", 4, {72, 224, 88, 40}, "0", true, "微软雅黑", 18, true, 0xFF8000},
-      {"标签EX21", "label", "分组框EX2", 4, {104, 368, 392, 80}, "没出来的话再点击一次SQUAD即可", true, "宋体", 12, false, 0x000000},
-  };
-  return rows;
-}
-
 // The caption a control shows: label caption, group title, button text, edit content.
-QString captionOf(const MainWindow& window, const QObject* control) {
-  const std::string name = control->objectName().toStdString();
-  if (qobject_cast<const larkbox::Label*>(control)) return utf8(window.caption(name));
-  if (qobject_cast<const larkbox::EditBox*>(control)) return utf8(window.content(name));
+QString captionOf(const MainWindow& window, ControlId id, const QObject* control) {
+  if (qobject_cast<const larkbox::Label*>(control)) return utf8(window.caption(id));
+  if (qobject_cast<const larkbox::EditBox*>(control)) return utf8(window.content(id));
   if (auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
   if (auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
   return {};
@@ -163,8 +96,8 @@ void clickAt(MainWindow& window, QPoint point) {
   QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
 }
 
-QPoint centreInWindow(MainWindow& window, std::string_view name) {
-  QWidget* control = window.findControlWidget(name);
+QPoint centreInWindow(MainWindow& window, ControlId id) {
+  QWidget* control = window.controlWidget(id);
   return control->mapTo(&window, control->rect().center());
 }
 
@@ -180,6 +113,10 @@ QByteArray pictureFile(const char* format) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ControlId)
+Q_DECLARE_METATYPE(larkbox::MessageKind)
+Q_DECLARE_METATYPE(larkbox::MessageAnswer)
+
 class MainWindowTest : public QObject {
   Q_OBJECT
 
@@ -191,12 +128,11 @@ class MainWindowTest : public QObject {
   }
   void cleanup() { window_.reset(); }
 
-  void everyControlIsListed() {
-    // The table above is the whole layout: no named control is missing from it and
-    // the window has nothing else besides the skin's own window buttons.
+  // The window shows exactly the table: one control per row, nothing else named
+  // besides the skin's own window buttons and the tab control's page widgets.
+  void everyRowIsOneControl() {
     QStringList expected;
-    for (const Row& row : layout()) expected << QString::fromUtf8(row.name);
-    expected << "ZIP压缩1";
+    for (const ControlRow& row : larkbox::layoutTable()) expected << fromUtf8(row.name);
     QStringList found;
     for (QObject* child : window_->findChildren<QObject*>()) {
       const QString name = child->objectName();
@@ -211,48 +147,78 @@ class MainWindowTest : public QObject {
     QCOMPARE(found, expected);
   }
 
-  void control_data() {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < static_cast<int>(layout().size()); ++i) {
-      QTest::newRow(layout()[i].name) << i;
+  void controlShowsItsRow_data() {
+    QTest::addColumn<ControlId>("id");
+    for (const ControlRow& row : larkbox::layoutTable()) {
+      QTest::newRow(std::string(row.name).c_str()) << row.id;
     }
   }
-  void control() {
-    QFETCH(int, index);
-    const Row& row = layout()[index];
-    auto* tab = qobject_cast<QStackedWidget*>(window_->findControlWidget("Tab"));
+  void controlShowsItsRow() {
+    QFETCH(ControlId, id);
+    const ControlRow& row = larkbox::layoutRow(id);
+    auto* tab = qobject_cast<QStackedWidget*>(window_->controlWidget(ControlId::Pages));
     QVERIFY(tab);
-    QWidget* control = window_->findControlWidget(row.name);
-    QVERIFY2(control, row.name);
-
-    QCOMPARE(kindOf(control), QString::fromUtf8(row.kind));
-    QCOMPARE(pageOf(control, tab), row.page);
-    const QString parent = QString::fromUtf8(row.parent);
-    if (parent == "window") {
+    QObject* object = window_->control(id);
+    QVERIFY(object);
+    QCOMPARE(object->objectName(), fromUtf8(row.name));
+    QCOMPARE(kindOf(object), std::optional<ControlKind>(row.kind));
+    if (row.kind == ControlKind::NonVisual) {
+      QCOMPARE(object->parent(), window_->control(*row.parent));
+      return;
+    }
+    auto* control = qobject_cast<QWidget*>(object);
+    QCOMPARE(pageOf(control, tab), tablePage(row));
+    if (!row.parent) {
       QCOMPARE(control->parentWidget(), window_.get());
-    } else if (parent == "page") {
-      QCOMPARE(control->parentWidget()->parentWidget(), tab);
+    } else if (*row.parent == ControlId::Pages) {
+      QCOMPARE(control->parentWidget(), tab->widget(row.page - 1));
     } else {
-      QCOMPARE(control->parentWidget()->objectName(), parent);
+      QCOMPARE(control->parentWidget(), window_->controlWidget(*row.parent));
     }
-    QCOMPARE(control->geometry(), row.geometry);
-    QCOMPARE(captionOf(*window_, control), QString::fromUtf8(row.caption));
+    QCOMPARE(control->geometry(), QRect(row.rect.left, row.rect.top, row.rect.width, row.rect.height));
+    QCOMPARE(captionOf(*window_, id, control),
+             fromUtf8(larkbox::startCaption(row, "weibo.example/larkbox")));
     QCOMPARE(!control->isHidden(), row.visibleAtStart);
-    QCOMPARE(window_->visible(row.name), row.visibleAtStart);
-
-    if (*row.face != '\0') {
-      QCOMPARE(control->font().families().value(0), QString::fromUtf8(row.face));
+    QCOMPARE(window_->visible(id), row.visibleAtStart);
+    if (row.face != larkbox::Face::None) {
+      QCOMPARE(control->font().families().value(0), faceName(row.face));
       QCOMPARE(control->font().pixelSize(), row.pixelSize);
-      QCOMPARE(control->font().bold(), row.bold);
-      if (kindOf(control) != "tab") QCOMPARE(textColour(control).rgb() & 0xFFFFFF, row.colour);
+      QCOMPARE(control->font().bold(), row.weight == larkbox::Weight::Bold);
+      if (row.kind != ControlKind::TabControl) {
+        QCOMPARE(textColour(control), QColor(row.colour.red, row.colour.green, row.colour.blue));
+      }
     }
+  }
+
+  // A few rows read back as the layout describes them, so that a slip in the table
+  // itself shows too.
+  void referenceRows() {
+    QWidget* squad = window_->controlWidget(ControlId::SquadButton);
+    QCOMPARE(squad->objectName(), QStringLiteral("标签EX11"));
+    QCOMPARE(squad->geometry(), QRect(128, 128, 104, 32));
+    QWidget* rounds = window_->controlWidget(ControlId::Rounds);
+    QCOMPARE(rounds->objectName(), QStringLiteral("场次"));
+    QCOMPARE(rounds->parentWidget()->objectName(), QStringLiteral("Tab.page1"));
+    QCOMPARE(rounds->geometry(), QRect(48, 48, 88, 40));
+    QWidget* name = window_->controlWidget(ControlId::NameBox);
+    QCOMPARE(name->font().pixelSize(), 20);
+    QVERIFY(name->font().bold());
+    QCOMPARE(textColour(name), QColor(0xFF, 0x50, 0x80));
+    QCOMPARE(utf8(window_->caption(ControlId::ProfileLink)), QStringLiteral("By:qelbrunix   点击加我steam"));
+    QCOMPARE(utf8(window_->caption(ControlId::MicroblogLine)),
+             QStringLiteral("Weibo:weibo.example/larkbox 谢谢关注"));
+    QCOMPARE(utf8(window_->caption(ControlId::PresetAdvice)).count("\r\n\r\n"), 4);
+    QCOMPARE(qobject_cast<QGroupBox*>(window_->controlWidget(ControlId::SquadGroup))->title(),
+             QStringLiteral("组排"));
+    QCOMPARE(window_->currentPage(ControlId::Pages), 3);
   }
 
   void archiveComponentIsNonVisual() {
-    QObject* archive = window_->findControl("ZIP压缩1");
+    QObject* archive = window_->control(ControlId::Archive);
     QVERIFY(archive);
+    QCOMPARE(archive->objectName(), QStringLiteral("ZIP压缩1"));
     QVERIFY(!archive->isWidgetType());
-    QCOMPARE(archive->parent(), window_->findControl("Tab"));
+    QCOMPARE(archive->parent(), window_->control(ControlId::Pages));
   }
 
   void labelsHaveATransparentGround() {
@@ -260,26 +226,26 @@ class MainWindowTest : public QObject {
       QVERIFY2(!label->autoFillBackground(), qPrintable(label->objectName()));
     }
     // The squad label lies over the squad plate, and above it.
-    QWidget* plate = window_->findControlWidget("SQDUO");
-    QWidget* label = window_->findControlWidget("标签EX11");
+    QWidget* plate = window_->controlWidget(ControlId::SquadPlate);
+    QWidget* label = window_->controlWidget(ControlId::SquadButton);
     QVERIFY(plate->geometry().contains(label->geometry()));
-    QCOMPARE(window_->childAt(centreInWindow(*window_, "标签EX11")), label);
+    QCOMPARE(window_->childAt(centreInWindow(*window_, ControlId::SquadButton)), label);
   }
 
   void picturesAreEmbedded_data() {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<ControlId>("control");
     QTest::addColumn<QSize>("pictureSize");
-    QTest::newRow("power switch") << "图片框EX1" << QSize(41, 32);
-    QTest::newRow("overview plate") << "战绩总览" << QSize(339, 100);
-    QTest::newRow("squad plate") << "SQDUO" << QSize(340, 100);
-    QTest::newRow("tools plate") << "SOLO" << QSize(339, 102);
-    QTest::newRow("about plate") << "DUO" << QSize(339, 98);
-    QTest::newRow("avatar, empty until loaded") << "图片框EX2" << QSize();
+    QTest::newRow("power switch") << ControlId::PowerSwitch << QSize(41, 32);
+    QTest::newRow("overview plate") << ControlId::OverviewButton << QSize(339, 100);
+    QTest::newRow("squad plate") << ControlId::SquadPlate << QSize(340, 100);
+    QTest::newRow("tools plate") << ControlId::ToolsButton << QSize(339, 102);
+    QTest::newRow("about plate") << ControlId::AboutButton << QSize(339, 98);
+    QTest::newRow("avatar, empty until loaded") << ControlId::Avatar << QSize();
   }
   void picturesAreEmbedded() {
-    QFETCH(QString, control);
+    QFETCH(ControlId, control);
     QFETCH(QSize, pictureSize);
-    auto* box = window_->findChild<larkbox::PictureBox*>(control);
+    auto* box = qobject_cast<larkbox::PictureBox*>(window_->controlWidget(control));
     QVERIFY(box);
     QCOMPARE(box->pixmap().size(), pictureSize.isValid() ? pictureSize : QSize(0, 0));
   }
@@ -325,67 +291,70 @@ class MainWindowTest : public QObject {
   void currentPage() {
     QFETCH(int, page);
     QFETCH(int, shown);
-    QCOMPARE(window_->currentPage("Tab"), 3);
-    window_->setCurrentPage("Tab", page);
-    QCOMPARE(window_->currentPage("Tab"), shown);
+    QCOMPARE(window_->currentPage(ControlId::Pages), 3);
+    window_->setCurrentPage(ControlId::Pages, page);
+    QCOMPARE(window_->currentPage(ControlId::Pages), shown);
     // Exactly the controls of the shown page are on screen; those on the window
     // itself stay as they were.
-    for (const Row& row : layout()) {
-      QWidget* control = window_->findControlWidget(row.name);
-      const bool expected = row.page == 0 ? row.visibleAtStart : row.page == shown;
-      QVERIFY2(control->isVisible() == expected, row.name);
+    auto* tab = qobject_cast<QStackedWidget*>(window_->controlWidget(ControlId::Pages));
+    for (const ControlRow& row : larkbox::layoutTable()) {
+      QWidget* control = window_->controlWidget(row.id);
+      if (control == nullptr) continue;  // the non-visual archive component
+      const int onPage = pageOf(control, tab);
+      const bool expected = onPage == 0 ? row.visibleAtStart : onPage == shown;
+      QVERIFY2(control->isVisible() == expected, std::string(row.name).c_str());
     }
   }
 
   void currentPageOfOtherControls() {
-    window_->setCurrentPage("ID", 1);
-    QCOMPARE(window_->currentPage("Tab"), 3);
-    QCOMPARE(window_->currentPage("ID"), 0);
+    window_->setCurrentPage(ControlId::NameBox, 1);
+    QCOMPARE(window_->currentPage(ControlId::Pages), 3);
+    QCOMPARE(window_->currentPage(ControlId::NameBox), 0);
   }
 
   void captionRoundTrip_data() {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<ControlId>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("figure") << "场次" << "1234" << "1234";
-    QTest::newRow("Chinese") << "更新时间" << "2018年1月1日" << "2018年1月1日";
-    QTest::newRow("line breaks kept") << "标签EX21" << "甲\r\n乙" << "甲\r\n乙";
-    QTest::newRow("empty") << "sqkda" << "" << "";
-    QTest::newRow("unknown control") << "no such control" << "x" << "";
-    QTest::newRow("not a label") << "ID" << "x" << "";
+    QTest::newRow("figure") << ControlId::Rounds << "1234" << "1234";
+    QTest::newRow("Chinese") << ControlId::Updated << "2018年1月1日" << "2018年1月1日";
+    QTest::newRow("line breaks kept") << ControlId::SquadHint << "甲\r\n乙" << "甲\r\n乙";
+    QTest::newRow("empty") << ControlId::SquadKda << "" << "";
+    QTest::newRow("not a label") << ControlId::NameBox << "x" << "";
   }
   void captionRoundTrip() {
-    QFETCH(QString, control);
+    QFETCH(ControlId, control);
     QFETCH(QString, caption);
     QFETCH(QString, readBack);
-    const std::string name = control.toStdString();
-    window_->setCaption(name, gbk(caption));
-    QCOMPARE(utf8(window_->caption(name)), readBack);
+    window_->setCaption(control, gbk(caption));
+    QCOMPARE(utf8(window_->caption(control)), readBack);
   }
 
   void shownLabelTextDropsCarriageReturns() {
-    window_->setCaption("标签EX21", gbk("甲\r\n乙"));
-    QCOMPARE(window_->findChild<QLabel*>("标签EX21")->text(), QStringLiteral("甲\n乙"));
+    window_->setCaption(ControlId::SquadHint, gbk("甲\r\n乙"));
+    QCOMPARE(qobject_cast<QLabel*>(window_->controlWidget(ControlId::SquadHint))->text(),
+             QStringLiteral("甲\n乙"));
   }
 
   void contentRoundTrip() {
-    QCOMPARE(window_->content("ID"), gbk("请输入游戏ID点击头像查询..."));
-    window_->setContent("ID", gbk("玩家_Player1"));
-    QCOMPARE(utf8(window_->content("ID")), QStringLiteral("玩家_Player1"));
-    QCOMPARE(window_->findChild<QLineEdit*>("ID")->text(), QStringLiteral("玩家_Player1"));
+    auto* box = qobject_cast<QLineEdit*>(window_->controlWidget(ControlId::NameBox));
+    QCOMPARE(window_->content(ControlId::NameBox), gbk("请输入游戏ID点击头像查询..."));
+    window_->setContent(ControlId::NameBox, gbk("玩家_Player1"));
+    QCOMPARE(utf8(window_->content(ControlId::NameBox)), QStringLiteral("玩家_Player1"));
+    QCOMPARE(box->text(), QStringLiteral("玩家_Player1"));
     // Characters GBK cannot hold come back as "?".
-    window_->findChild<QLineEdit*>("ID")->setText(QStringLiteral("a😀b"));
-    QCOMPARE(window_->content("ID"), Text("a?b"));
-    QCOMPARE(window_->content("标签EX3"), Text());
+    box->setText(QStringLiteral("a😀b"));
+    QCOMPARE(window_->content(ControlId::NameBox), Text("a?b"));
+    QCOMPARE(window_->content(ControlId::RoundsCaption), Text());
   }
 
   void visibility() {
-    QVERIFY(!window_->visible("标签EX22"));
-    window_->setVisible("标签EX22", true);
-    QVERIFY(window_->visible("标签EX22"));
-    QVERIFY(window_->findControlWidget("标签EX22")->isVisible());
-    QVERIFY(!window_->visible("no such control"));
-    window_->setVisible("no such control", true);  // ignored
+    QVERIFY(!window_->visible(ControlId::AvatarLink));
+    window_->setVisible(ControlId::AvatarLink, true);
+    QVERIFY(window_->visible(ControlId::AvatarLink));
+    QVERIFY(window_->controlWidget(ControlId::AvatarLink)->isVisible());
+    QVERIFY(!window_->visible(ControlId::Archive));
+    window_->setVisible(ControlId::Archive, true);  // no form: ignored
   }
 
   void pictureFromBytes_data() {
@@ -401,32 +370,32 @@ class MainWindowTest : public QObject {
   void pictureFromBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, shown);
-    auto* avatar = window_->findChild<larkbox::PictureBox*>("图片框EX2");
-    window_->setPicture("图片框EX2", Bytes(bytes.constData(), bytes.size()));
+    auto* avatar = qobject_cast<larkbox::PictureBox*>(window_->controlWidget(ControlId::Avatar));
+    window_->setPicture(ControlId::Avatar, Bytes(bytes.constData(), bytes.size()));
     QCOMPARE(avatar->pixmap().size(), shown);
     avatar->repaint();  // painting an empty box must not fail either
     // The next valid picture replaces whatever is shown.
     const QByteArray next = pictureFile("PNG");
-    window_->setPicture("图片框EX2", Bytes(next.constData(), next.size()));
+    window_->setPicture(ControlId::Avatar, Bytes(next.constData(), next.size()));
     QCOMPARE(avatar->pixmap().size(), QSize(16, 8));
     // A picture for a control that is not a picture box is ignored.
-    window_->setPicture("标签EX3", Bytes(next.constData(), next.size()));
+    window_->setPicture(ControlId::RoundsCaption, Bytes(next.constData(), next.size()));
   }
 
   void clickRunsTheBoundHandler_data() {
-    QTest::addColumn<QString>("control");
-    QTest::newRow("label") << "标签EX23";
-    QTest::newRow("picture box") << "图片框EX2";
-    QTest::newRow("edit box") << "ID";
-    QTest::newRow("squad label over the plate") << "标签EX11";
-    QTest::newRow("figure label") << "场次";
+    QTest::addColumn<ControlId>("control");
+    QTest::newRow("label") << ControlId::FeedbackLink;
+    QTest::newRow("picture box") << ControlId::Avatar;
+    QTest::newRow("edit box") << ControlId::NameBox;
+    QTest::newRow("squad label over the plate") << ControlId::SquadButton;
+    QTest::newRow("figure label") << ControlId::Rounds;
   }
   void clickRunsTheBoundHandler() {
-    QFETCH(QString, control);
-    const std::string name = control.toStdString();
+    QFETCH(ControlId, control);
+    const ControlId name = control;
     int first = 0;
     int second = 0;
-    window_->setCurrentPage("Tab", 1);
+    window_->setCurrentPage(ControlId::Pages, 1);
     window_->onClick(name, [&] { ++first; });
     clickAt(*window_, centreInWindow(*window_, name));
     QCOMPARE(first, 1);
@@ -443,19 +412,20 @@ class MainWindowTest : public QObject {
 
   void buttonClick() {
     int clicks = 0;
-    window_->setCurrentPage("Tab", 2);
-    window_->onClick("按钮EX2", [&] { ++clicks; });
-    clickAt(*window_, centreInWindow(*window_, "按钮EX2"));
+    window_->setCurrentPage(ControlId::Pages, 2);
+    window_->onClick(ControlId::Preset1Install, nullptr);
+    window_->onClick(ControlId::Preset2Install, [&] { ++clicks; });
+    clickAt(*window_, centreInWindow(*window_, ControlId::Preset2Install));
     QCOMPARE(clicks, 1);
-    clickAt(*window_, centreInWindow(*window_, "按钮EX1"));
+    clickAt(*window_, centreInWindow(*window_, ControlId::Preset1Install));
     QCOMPARE(clicks, 1);
   }
 
   void squadPlateRimDoesNothing() {
     int squad = 0;
     int plate = 0;
-    window_->onClick("标签EX11", [&] { ++squad; });
-    window_->onClick("SQDUO", [&] { ++plate; });
+    window_->onClick(ControlId::SquadButton, [&] { ++squad; });
+    window_->onClick(ControlId::SquadPlate, [&] { ++plate; });
     // Window area of the label: x 128 to 231, y 128 to 159.
     clickAt(*window_, QPoint(124, 124));  // the plate's rim, outside the label
     clickAt(*window_, QPoint(235, 163));
@@ -469,8 +439,8 @@ class MainWindowTest : public QObject {
 
   void pressAndReleaseMustBothBeInside() {
     int clicks = 0;
-    window_->onClick("标签EX23", [&] { ++clicks; });
-    const QPoint inside = centreInWindow(*window_, "标签EX23");
+    window_->onClick(ControlId::FeedbackLink, [&] { ++clicks; });
+    const QPoint inside = centreInWindow(*window_, ControlId::FeedbackLink);
     QTest::mousePress(window_->windowHandle(), Qt::LeftButton, Qt::NoModifier, inside);
     QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     QCOMPARE(clicks, 0);
@@ -493,7 +463,113 @@ class MainWindowTest : public QObject {
     ProgramConstants constants = testConstants();
     constants.microblogUrl = larkbox::utf8ToGbk("微博.example/云雀");
     MainWindow window(constants, session_);
-    QCOMPARE(utf8(window.caption("标签EX17")), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
+    QCOMPARE(utf8(window.caption(ControlId::MicroblogLine)), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
+  }
+
+  // The boxes the handlers show: the title "信息：", the text, the buttons and the
+  // answer they give.
+  void messageBoxes_data() {
+    QTest::addColumn<larkbox::MessageKind>("kind");
+    QTest::addColumn<bool>("pressOk");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<larkbox::MessageAnswer>("answer");
+    using larkbox::MessageAnswer;
+    using larkbox::MessageKind;
+    QTest::newRow("information") << MessageKind::Information << true << QStringList{"确定"}
+                                 << MessageAnswer::Ok;
+    QTest::newRow("question, 确定") << MessageKind::Question << true << QStringList{"取消", "确定"}
+                                   << MessageAnswer::Ok;
+    QTest::newRow("question, Esc") << MessageKind::Question << false << QStringList{"取消", "确定"}
+                                  << MessageAnswer::Cancel;
+  }
+  void messageBoxes() {
+    QFETCH(larkbox::MessageKind, kind);
+    QFETCH(bool, pressOk);
+    QFETCH(QStringList, buttons);
+    QFETCH(larkbox::MessageAnswer, answer);
+    QString title;
+    QString text;
+    QStringList seenButtons;
+    QString defaultButton;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* button : box->buttons()) seenButtons << button->text();
+      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      if (pressOk) {
+        box->button(QMessageBox::Ok)->click();
+      } else {
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    QCOMPARE(window_->showMessage(gbk("方案1已安装"), kind), answer);
+    seenButtons.sort();
+    QCOMPARE(title, QStringLiteral("信息："));
+    QCOMPARE(text, QStringLiteral("方案1已安装"));
+    QCOMPARE(seenButtons, buttons);
+    if (kind == larkbox::MessageKind::Question) QCOMPARE(defaultButton, QStringLiteral("取消"));
+  }
+
+  void secretDialog_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("确定") << true;
+    QTest::newRow("取消") << false;
+  }
+  void secretDialog() {
+    QFETCH(bool, accept);
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QString prompt;
+    QTimer::singleShot(50, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("信息："));
+      prompt = dialog->findChild<QLabel*>()->text();
+      auto* field = dialog->findChild<QLineEdit*>("secret");
+      QVERIFY(field);
+      echo = field->echoMode();
+      QTest::keyClicks(field, QStringLiteral("key-123"));
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == (accept ? QStringLiteral("确定") : QStringLiteral("取消"))) button->click();
+      }
+    });
+    const std::optional<Text> entered = window_->askForSecret(gbk("请输入密钥"));
+    QCOMPARE(prompt, QStringLiteral("请输入密钥"));
+    QCOMPARE(echo, QLineEdit::Password);
+    QCOMPARE(entered.has_value(), accept);
+    if (accept) QCOMPARE(*entered, Text("key-123"));
+  }
+
+  // The background's in-place stretch gives exactly the pixels of Qt's own fast
+  // scaling, for shrinking in one or both directions and for odd sizes.
+  void stretchInPlaceMatchesQtScaling_data() {
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("the background's cut to the window") << QSize(775, 927) << QSize(621, 742);
+    QTest::newRow("same size") << QSize(40, 30) << QSize(40, 30);
+    QTest::newRow("narrower only") << QSize(97, 13) << QSize(31, 13);
+    QTest::newRow("lower only") << QSize(13, 97) << QSize(13, 31);
+    QTest::newRow("to one pixel") << QSize(9, 7) << QSize(1, 1);
+    QTest::newRow("odd factors") << QSize(1001, 333) << QSize(999, 7);
+  }
+  void stretchInPlaceMatchesQtScaling() {
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QImage source(from, QImage::Format_RGB32);
+    for (int y = 0; y < from.height(); ++y) {
+      for (int x = 0; x < from.width(); ++x) source.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    }
+    const QImage expected = source.scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::vector<QRgb> pixels(static_cast<std::size_t>(from.width()) * from.height());
+    for (int y = 0; y < from.height(); ++y) {
+      std::memcpy(&pixels[static_cast<std::size_t>(y) * from.width()], source.constScanLine(y),
+                  static_cast<std::size_t>(from.width()) * 4);
+    }
+    larkbox::stretchInPlace(pixels.data(), from, to);
+    const QImage stretched(reinterpret_cast<const uchar*>(pixels.data()), to.width(), to.height(),
+                           to.width() * 4, QImage::Format_RGB32);
+    QCOMPARE(stretched, expected);
   }
 
  private:

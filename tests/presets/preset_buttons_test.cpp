@@ -4,12 +4,14 @@
 #include <QTest>
 #include <QWidget>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "app/main_window.h"
 #include "stats/lookup_session.h"
 #include "test_files.h"
 
+using larkbox::ControlId;
 using larkbox::MainWindow;
 using larkbox::ProgramConstants;
 using larkbox::Text;
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 
 using Sizes = std::map<std::string, std::size_t>;
 Q_DECLARE_METATYPE(Sizes)
+using Buttons = std::vector<ControlId>;
+Q_DECLARE_METATYPE(Buttons)
 
 class PresetButtonsTest final : public QObject {
   Q_OBJECT
@@ -58,17 +62,17 @@ ProgramConstants constantsFor(const fs::path& appData) {
 }  // namespace
 
 void PresetButtonsTest::clicksInstallIntoTheGivenFolder_data() {
-  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<Buttons>("buttons");
   QTest::addColumn<Sizes>("expected");
-  QTest::newRow("按钮EX1") << QStringList{"按钮EX1"} << kPreset1;
-  QTest::newRow("按钮EX2") << QStringList{"按钮EX2"}
+  QTest::newRow("按钮EX1") << Buttons{ControlId::Preset1Install} << kPreset1;
+  QTest::newRow("按钮EX2") << Buttons{ControlId::Preset2Install}
                           << Sizes{{"Engine.ini", 3476}, {"GameUserSettings.ini", 12220},
                                    {"Scalability.ini", 76}};
-  QTest::newRow("按钮EX1 then 按钮EX2") << QStringList{"按钮EX1", "按钮EX2"} << withPresetTwo(kPreset1);
+  QTest::newRow("按钮EX1 then 按钮EX2") << Buttons{ControlId::Preset1Install, ControlId::Preset2Install} << withPresetTwo(kPreset1);
 }
 
 void PresetButtonsTest::clicksInstallIntoTheGivenFolder() {
-  QFETCH(QStringList, buttons);
+  QFETCH(Buttons, buttons);
   QFETCH(Sizes, expected);
 
   TempFolder temp;
@@ -81,10 +85,10 @@ void PresetButtonsTest::clicksInstallIntoTheGivenFolder() {
   MainWindow window(constantsFor(roaming), session);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.setCurrentPage("Tab", 2);  // the presets page
-  for (const QString& name : buttons) {
-    QWidget* button = window.findControlWidget(name.toStdString());
-    QVERIFY2(button != nullptr, qPrintable(name));
+  window.setCurrentPage(ControlId::Pages, 2);  // the presets page
+  for (const ControlId id : buttons) {
+    QWidget* button = window.controlWidget(id);
+    QVERIFY(button != nullptr);
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
   }

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <httplib.h>
 #include <functional>
+#include <optional>
+#include <set>
 #include <thread>
 #include <memory>
 
@@ -38,8 +40,8 @@ using larkbox::tools::StatsServiceOptions;
 namespace {
 
 constexpr char kDefaultAvatar[] = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
-const char* const kOverviewLabels[] = {"场次", "吃鸡数", "前十", "总击杀", "最高排名", "rank最高", "更新时间"};
-const char* const kSquadLabels[] = {"场次1", "sq前十", "sq吃鸡", "sq最大击杀", "sqkda"};
+const ControlId kOverviewLabels[] = {ControlId::Rounds, ControlId::Wins, ControlId::Top10s, ControlId::Kills, ControlId::BestRank, ControlId::BestRating, ControlId::Updated};
+const ControlId kSquadLabels[] = {ControlId::SquadRounds, ControlId::SquadTop10s, ControlId::SquadWins, ControlId::SquadMostKills, ControlId::SquadKda};
 
 QString utf8(const Text& gbk) { return QString::fromStdString(gbkToUtf8(gbk)); }
 Text gbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
@@ -84,6 +86,8 @@ class ShowWatcher final : public QObject {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ControlId)
+
 class StatsWindowTest : public QObject {
   Q_OBJECT
 
@@ -113,13 +117,13 @@ class StatsWindowTest : public QObject {
   }
 
   static PictureBox* avatarBox(MainWindow& window) {
-    return qobject_cast<PictureBox*>(window.findControlWidget("图片框EX2"));
+    return qobject_cast<PictureBox*>(window.controlWidget(ControlId::Avatar));
   }
 
   // A click, without waiting for what it starts in the background.
-  static void clickOnly(MainWindow& window, const char* control) {
-    QWidget* widget = window.findControlWidget(control);
-    QVERIFY2(widget != nullptr, control);
+  static void clickOnly(MainWindow& window, ControlId control) {
+    QWidget* widget = window.controlWidget(control);
+    QVERIFY(widget != nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
   }
 
@@ -129,9 +133,9 @@ class StatsWindowTest : public QObject {
   }
 
   // A click, and the look-up it starts run to its end.
-  static void click(MainWindow& window, const char* control) {
+  static void click(MainWindow& window, ControlId control) {
     clickOnly(window, control);
-    QVERIFY2(settled(window), control);
+    QVERIFY(settled(window));
   }
 
   std::vector<RecordedRequest> serviceRequests() const {
@@ -167,12 +171,12 @@ class StatsWindowTest : public QObject {
 
   QStringList overviewCaptions(MainWindow& window) const {
     QStringList captions;
-    for (const char* label : kOverviewLabels) captions << utf8(window.caption(label));
+    for (const ControlId label : kOverviewLabels) captions << utf8(window.caption(label));
     return captions;
   }
   QStringList squadCaptions(MainWindow& window) const {
     QStringList captions;
-    for (const char* label : kSquadLabels) captions << utf8(window.caption(label));
+    for (const ControlId label : kSquadLabels) captions << utf8(window.caption(label));
     return captions;
   }
 
@@ -246,16 +250,16 @@ class StatsWindowTest : public QObject {
 
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", gbk(name));
-    QVERIFY(!window.visible("标签EX22"));
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, gbk(name));
+    QVERIFY(!window.visible(ControlId::AvatarLink));
+    click(window, ControlId::Avatar);
 
     QCOMPARE(overviewCaptions(window), figures);
-    QVERIFY(window.visible("标签EX22"));
+    QVERIFY(window.visible(ControlId::AvatarLink));
     QVERIFY(showsAvatarWithFigure(avatarBox(window), figure));
     // The look-up writes into page 1 but leaves the page shown alone.
-    QCOMPARE(window.currentPage("Tab"), 3);
-    for (const char* label : kSquadLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
+    QCOMPARE(window.currentPage(ControlId::Pages), 3);
+    for (const ControlId label : kSquadLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
 
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
@@ -275,14 +279,14 @@ class StatsWindowTest : public QObject {
   void secondLookUpReplacesEverything() {
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    click(window, "图片框EX2");
-    window.setContent("ID", "no-such-player");
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    click(window, ControlId::Avatar);
+    window.setContent(ControlId::NameBox, "no-such-player");
+    click(window, ControlId::Avatar);
     QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
     QVERIFY(avatarBox(window)->pixmap().isNull());
     QVERIFY(session_->avatarHash.empty());
-    QVERIFY(window.visible("标签EX22"));
+    QVERIFY(window.visible(ControlId::AvatarLink));
   }
 
   void failedLookUpsEmptyTheFigures_data() {
@@ -304,38 +308,38 @@ class StatsWindowTest : public QObject {
     window.raiseCreated();
     QVERIFY(settled(window));
     QVERIFY(!avatarBox(window)->pixmap().isNull());
-    window.setContent("ID", gbk(name));
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, gbk(name));
+    click(window, ControlId::Avatar);
     QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
     // No avatar in the answer: "_full.jpg" right behind the folder is asked for all the
     // same, and its error page leaves the box empty.
     QVERIFY(avatarBox(window)->pixmap().isNull());
     QCOMPARE(avatarRequests().back().path,
              std::string("/steamcommunity/public/images/avatars/_full.jpg"));
-    QVERIFY(window.visible("标签EX22"));
+    QVERIFY(window.visible(ControlId::AvatarLink));
 
-    click(window, "标签EX11");
-    QCOMPARE(window.currentPage("Tab"), 4);
+    click(window, ControlId::SquadButton);
+    QCOMPARE(window.currentPage(ControlId::Pages), 4);
     QCOMPARE(squadCaptions(window), QStringList(5, QString()));
   }
 
   void squadLookUpKeepsTheOverview() {
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    click(window, ControlId::Avatar);
     const QStringList overview = overviewCaptions(window);
     const QImage avatar = avatarBox(window)->pixmap().toImage();
 
-    window.setContent("ID", "quiet_fox");
-    click(window, "标签EX11");
-    QCOMPARE(window.currentPage("Tab"), 4);
+    window.setContent(ControlId::NameBox, "quiet_fox");
+    click(window, ControlId::SquadButton);
+    QCOMPARE(window.currentPage(ControlId::Pages), 4);
     QCOMPARE(squadCaptions(window), (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
     QCOMPARE(overviewCaptions(window), overview);
     QCOMPARE(avatarBox(window)->pixmap().toImage(), avatar);
 
-    window.setContent("ID", "LarkHunter");
-    click(window, "标签EX11");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    click(window, ControlId::SquadButton);
     QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
     const RecordedRequest squad = serviceRequests().back();
     const std::vector<std::pair<std::string, std::string>> query{
@@ -344,15 +348,15 @@ class StatsWindowTest : public QObject {
     QVERIFY(squad.query == query);
 
     // The full-size avatar is still the overview's player, read from the raw answer.
-    click(window, "标签EX22");
+    click(window, ControlId::AvatarLink);
     QTRY_COMPARE(openedUrls(),
                  QStringList{"1|https://" + QString::fromStdString(service_->imageHost()) +
                              "/steamcommunity/public/images/avatars/3b/"
                              "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5_full.jpg"});
 
     // An overview after the squad look-up: the squad figures stay as they were.
-    window.setContent("ID", "quiet_fox");
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, "quiet_fox");
+    click(window, ControlId::Avatar);
     QCOMPARE(overviewCaptions(window),
              (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
     QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
@@ -361,9 +365,9 @@ class StatsWindowTest : public QObject {
   void squadWithEmptyBoxStillSwitchesAndAsks() {
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "");
-    click(window, "标签EX11");
-    QCOMPARE(window.currentPage("Tab"), 4);
+    window.setContent(ControlId::NameBox, "");
+    click(window, ControlId::SquadButton);
+    QCOMPARE(window.currentPage(ControlId::Pages), 4);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
     QVERIFY(requests[0].hasNickname);
@@ -375,60 +379,64 @@ class StatsWindowTest : public QObject {
   void squadLookUpLeavesTheAvatarAlone() {
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    click(window, "标签EX11");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    click(window, ControlId::SquadButton);
     QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
     QVERIFY(!session_->squadResponse.empty());
     QVERIFY(avatarRequests().empty());
     QVERIFY(avatarBox(window)->pixmap().isNull());
-    QVERIFY(!window.visible("标签EX22"));
+    QVERIFY(!window.visible(ControlId::AvatarLink));
     QVERIFY(session_->overviewResponse.empty());
     QVERIFY(session_->avatarHash.empty());
 
-    click(window, "图片框EX2");
+    click(window, ControlId::Avatar);
     const Text overview = session_->overviewResponse;
     const Text hash = session_->avatarHash;
     const std::size_t avatarsFetched = avatarRequests().size();
-    window.setContent("ID", "quiet_fox");
-    click(window, "标签EX11");
+    window.setContent(ControlId::NameBox, "quiet_fox");
+    click(window, ControlId::SquadButton);
     QCOMPARE(session_->overviewResponse, overview);
     QCOMPARE(session_->avatarHash, hash);
     QCOMPARE(avatarRequests().size(), avatarsFetched);
   }
 
   // Only the controls of the binding table react to a click; every other label
-  // (the microblog address "标签EX17" included), picture box and group box does nothing.
+  // (the microblog line included), picture box and group box does nothing.
   void unboundControlsDoNothing() {
-    const QStringList bound{"战绩总览", "SOLO", "DUO", "ID", "标签EX24", "标签EX23",
-                            "标签EX5", "图片框EX1", "图片框EX2", "标签EX22", "标签EX11",
-                            "按钮EX1", "按钮EX2"};
+    const std::set<ControlId> bound{
+        ControlId::OverviewButton, ControlId::ToolsButton,  ControlId::AboutButton,
+        ControlId::NameBox,        ControlId::TutorialLink, ControlId::FeedbackLink,
+        ControlId::ProfileLink,    ControlId::PowerSwitch,  ControlId::Avatar,
+        ControlId::AvatarLink,     ControlId::SquadButton,  ControlId::Preset1Install,
+        ControlId::Preset2Install};
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    auto* tab = qobject_cast<QStackedWidget*>(window.findControlWidget("Tab"));
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    auto* tab = qobject_cast<QStackedWidget*>(window.controlWidget(ControlId::Pages));
     QVERIFY(tab != nullptr);
     int clicked = 0;
     for (QWidget* control : window.findChildren<QWidget*>()) {
       const QString name = control->objectName();
       const bool clickable = qobject_cast<Label*>(control) || qobject_cast<PictureBox*>(control) ||
                              qobject_cast<GroupBox*>(control);
-      if (!clickable || bound.contains(name)) continue;
+      const std::optional<ControlId> id = controlNamed(name.toStdString());
+      if (!clickable || !id || bound.count(*id) != 0) continue;
       // Show the control's page first, so the click lands on a visible control.
       for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
         if (w->parentWidget() == tab) tab->setCurrentWidget(w);
       }
-      const int page = window.currentPage("Tab");
+      const int page = window.currentPage(ControlId::Pages);
       QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
       QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-      QVERIFY2(window.currentPage("Tab") == page, qPrintable(name));
-      QVERIFY2(window.content("ID") == Text("LarkHunter"), qPrintable(name));
+      QVERIFY2(window.currentPage(ControlId::Pages) == page, qPrintable(name));
+      QVERIFY2(window.content(ControlId::NameBox) == Text("LarkHunter"), qPrintable(name));
       QVERIFY2(service_->requests().empty(), qPrintable(name));
-      QVERIFY2(!window.visible("标签EX22"), qPrintable(name));
+      QVERIFY2(!window.visible(ControlId::AvatarLink), qPrintable(name));
       ++clicked;
     }
     // The labels, the squad plate and the group boxes of the layout that carry no handler.
     QCOMPARE(clicked, 36);
-    click(window, "标签EX24");  // a line that is sure to come, so the wait has an end
+    click(window, ControlId::TutorialLink);  // a line that is sure to come, so the wait has an end
     QTRY_COMPARE(openedUrls().size(), 1);
     QCOMPARE(openedUrls().first(), QString("1|https://video.example.test/video/av170001/"));
   }
@@ -436,8 +444,8 @@ class StatsWindowTest : public QObject {
   void nameGoesIntoTheQueryUnchanged() {
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", gbk("a b&c中"));
-    click(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, gbk("a b&c中"));
+    click(window, ControlId::Avatar);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
     qInfo() << "request target:" << QByteArray::fromStdString(requests[0].target);
@@ -451,7 +459,7 @@ class StatsWindowTest : public QObject {
   void hintIsSentWhileInTheBox() {
     MainWindow window(constants(), *session_);
     window.show();
-    click(window, "图片框EX2");
+    click(window, ControlId::Avatar);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
     QCOMPARE(utf8(Text(requests[0].nickname)), QString("请输入游戏ID点击头像查询..."));
@@ -472,62 +480,62 @@ class StatsWindowTest : public QObject {
     QFETCH(QString, after);
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", gbk(before));
-    click(window, "ID");
-    QCOMPARE(utf8(window.content("ID")), after);
-    click(window, "ID");
-    QCOMPARE(utf8(window.content("ID")), after);
+    window.setContent(ControlId::NameBox, gbk(before));
+    click(window, ControlId::NameBox);
+    QCOMPARE(utf8(window.content(ControlId::NameBox)), after);
+    click(window, ControlId::NameBox);
+    QCOMPARE(utf8(window.content(ControlId::NameBox)), after);
   }
 
   void firstClickIntoTheBoxAtStartEmptiesIt() {
     MainWindow window(constants(), *session_);
     window.show();
-    click(window, "ID");
-    QCOMPARE(window.content("ID"), Text());
+    click(window, ControlId::NameBox);
+    QCOMPARE(window.content(ControlId::NameBox), Text());
   }
 
   void pageButtons_data() {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<ControlId>("control");
     QTest::addColumn<int>("page");
-    QTest::newRow("战绩总览") << "战绩总览" << 1;
-    QTest::newRow("SOLO") << "SOLO" << 2;
-    QTest::newRow("DUO, the page already shown") << "DUO" << 3;
-    QTest::newRow("SQDUO rim does nothing") << "SQDUO" << 3;
+    QTest::newRow("战绩总览") << ControlId::OverviewButton << 1;
+    QTest::newRow("SOLO") << ControlId::ToolsButton << 2;
+    QTest::newRow("DUO, the page already shown") << ControlId::AboutButton << 3;
+    QTest::newRow("SQDUO rim does nothing") << ControlId::SquadPlate << 3;
   }
   void pageButtons() {
-    QFETCH(QString, control);
+    QFETCH(ControlId, control);
     QFETCH(int, page);
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    QWidget* widget = window.findControlWidget(control.toStdString());
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    QWidget* widget = window.controlWidget(control);
     QVERIFY(widget != nullptr);
     // The corner of each plate; for SQDUO that is outside the squad label over it.
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(window.currentPage("Tab"), page);
-    QCOMPARE(window.content("ID"), Text("LarkHunter"));
+    QCOMPARE(window.currentPage(ControlId::Pages), page);
+    QCOMPARE(window.content(ControlId::NameBox), Text("LarkHunter"));
     QVERIFY(service_->requests().empty());
-    for (const char* label : kOverviewLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
+    for (const ControlId label : kOverviewLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
   }
 
   void linkLabelsHandTheirTargetsToTheOpener_data() {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<ControlId>("control");
     QTest::addColumn<QStringList>("opened");
-    QTest::newRow("标签EX24 tutorial") << "标签EX24"
+    QTest::newRow("标签EX24 tutorial") << ControlId::TutorialLink
                                        << QStringList{"1|https://video.example.test/video/av170001/"};
     QTest::newRow("标签EX23 feedback")
-        << "标签EX23" << QStringList{"1|http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes"};
-    QTest::newRow("标签EX5 profile") << "标签EX5"
+        << ControlId::FeedbackLink << QStringList{"1|http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes"};
+    QTest::newRow("标签EX5 profile") << ControlId::ProfileLink
                                      << QStringList{"1|http://community.example.test/id/qelbrunix/"};
   }
   void linkLabelsHandTheirTargetsToTheOpener() {
-    QFETCH(QString, control);
+    QFETCH(ControlId, control);
     QFETCH(QStringList, opened);
     MainWindow window(constants(), *session_);
     window.show();
-    click(window, control.toUtf8().constData());
+    click(window, control);
     QTRY_COMPARE(openedUrls(), opened);
-    QCOMPARE(window.currentPage("Tab"), 3);
+    QCOMPARE(window.currentPage(ControlId::Pages), 3);
   }
 
   void startUpShowsTheDefaultAvatar() {
@@ -565,9 +573,9 @@ class StatsWindowTest : public QObject {
     QVERIFY(settled(window));
     QVERIFY(avatarBox(window)->pixmap().isNull());
     // Everything else still works.
-    window.setContent("ID", "LarkHunter");
-    click(window, "图片框EX2");
-    QCOMPARE(utf8(window.caption("场次")), QString("152"));
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    click(window, ControlId::Avatar);
+    QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("152"));
   }
 
   // The answer arrives over plain HTTP, so its avatar text is distrusted: only the image
@@ -603,10 +611,10 @@ class StatsWindowTest : public QObject {
     {
       MainWindow window(craftedConstants, *session_);
       window.show();
-      window.setContent("ID", "LarkHunter");
-      click(window, "图片框EX2");
-      QCOMPARE(utf8(window.caption("场次")), QString("7"));
-      click(window, "标签EX22");
+      window.setContent(ControlId::NameBox, "LarkHunter");
+      click(window, ControlId::Avatar);
+      QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("7"));
+      click(window, ControlId::AvatarLink);
     }
     crafted.stop();
     serving.join();
@@ -642,10 +650,10 @@ class StatsWindowTest : public QObject {
     {
       MainWindow window(movedConstants, *session_);
       window.show();
-      window.setContent("ID", "LarkHunter");
-      click(window, "图片框EX2");
+      window.setContent(ControlId::NameBox, "LarkHunter");
+      click(window, ControlId::Avatar);
       QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
-      click(window, "标签EX11");
+      click(window, ControlId::SquadButton);
       QCOMPARE(squadCaptions(window), QStringList(5, QString()));
     }
     admin.stop();
@@ -707,49 +715,49 @@ class StatsWindowTest : public QObject {
     service_->holdStatisticsFor("LarkHunter");
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    clickOnly(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    clickOnly(window, ControlId::Avatar);
     QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
     QVERIFY(window.busy());
     QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
 
-    clickOnly(window, "战绩总览");
-    QCOMPARE(window.currentPage("Tab"), 1);
-    clickOnly(window, "标签EX24");
+    clickOnly(window, ControlId::OverviewButton);
+    QCOMPARE(window.currentPage(ControlId::Pages), 1);
+    clickOnly(window, ControlId::TutorialLink);
     QTRY_COMPARE(openedUrls(), QStringList{"1|https://video.example.test/video/av170001/"});
     QVERIFY(window.busy());
-    QCOMPARE(utf8(window.caption("场次")), QString("0"));
+    QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("0"));
 
     service_->releaseHeld();
     QVERIFY(settled(window));
     QVERIFY(!window.busy());
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(utf8(window.caption("场次")), QString("152"));
+    QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("152"));
   }
 
   // A look-up started while another runs replaces it: the older one's answer, when it
   // finally comes, changes nothing.
   void newerLookUpReplacesAHangingOne_data() {
-    QTest::addColumn<QString>("second");
-    QTest::newRow("overview after overview") << "图片框EX2";
-    QTest::newRow("squad after overview") << "标签EX11";
+    QTest::addColumn<ControlId>("second");
+    QTest::newRow("overview after overview") << ControlId::Avatar;
+    QTest::newRow("squad after overview") << ControlId::SquadButton;
   }
   void newerLookUpReplacesAHangingOne() {
-    QFETCH(QString, second);
+    QFETCH(ControlId, second);
     service_->holdStatisticsFor("LarkHunter");
     MainWindow window(constants(), *session_);
     window.show();
-    window.setContent("ID", "LarkHunter");
-    clickOnly(window, "图片框EX2");
+    window.setContent(ControlId::NameBox, "LarkHunter");
+    clickOnly(window, ControlId::Avatar);
     QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
 
-    window.setContent("ID", "quiet_fox");
-    click(window, second.toUtf8().constData());
+    window.setContent(ControlId::NameBox, "quiet_fox");
+    click(window, second);
     const QStringList overview = overviewCaptions(window);
     const QStringList squad = squadCaptions(window);
     const Text answer = session_->overviewResponse;
     const QImage avatar = avatarBox(window)->pixmap().toImage();
-    if (second == "图片框EX2") {
+    if (second == ControlId::Avatar) {
       QCOMPARE(overview, (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
     } else {
       QCOMPARE(squad, (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
@@ -778,8 +786,8 @@ class StatsWindowTest : public QObject {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MainWindow*>(widget);
         if (window == nullptr) continue;
-        window->setContent("ID", "LarkHunter");
-        clickOnly(*window, "图片框EX2");
+        window->setContent(ControlId::NameBox, "LarkHunter");
+        clickOnly(*window, ControlId::Avatar);
         QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
         QVERIFY(window->busy());
         driven = true;
@@ -793,7 +801,7 @@ class StatsWindowTest : public QObject {
           answer->deleteLater();
         });
         answer->start(10);
-        clickOnly(*window, "图片框EX1");
+        clickOnly(*window, ControlId::PowerSwitch);
       }
     });
     QCOMPARE(startUp(constants()), 0);

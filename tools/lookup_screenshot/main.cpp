@@ -4,7 +4,7 @@
 //
 // Starts the local statistics service in this process, builds the real window with
 // constants that point at it, runs start-up's created event, types NAME (default
-// "LarkHunter") into "ID", clicks the avatar, shows the overview page and writes the
+// "LarkHunter") into the name box, clicks the avatar, shows the overview page and writes the
 // window to OUTPUT.png. Run it under Xvfb (xvfb-run) to see the fonts and pictures as
 // a desktop draws them.
 #include <QApplication>
@@ -51,12 +51,14 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
 
-    window.setContent("ID", larkbox::utf8ToGbk(name));
-    QWidget* avatar = window.findControlWidget("图片框EX2");
+    window.setContent(larkbox::ControlId::NameBox, larkbox::utf8ToGbk(name));
+    QWidget* avatar = window.controlWidget(larkbox::ControlId::Avatar);
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
     // The look-up runs in the background; its figures are in once it has been applied.
-    QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000);
-    QWidget* overviewButton = window.findControlWidget("战绩总览");
+    if (!QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000)) {
+      std::fprintf(stderr, "the look-up did not end\n");
+    }
+    QWidget* overviewButton = window.controlWidget(larkbox::ControlId::OverviewButton);
     QTest::mouseClick(overviewButton, Qt::LeftButton, {}, overviewButton->rect().center());
     QTest::qWait(300);
 
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", argv[1]);
       result = 1;
     } else {
-      std::printf("%s: overview of %s, page %d\n", argv[1], name.c_str(), window.currentPage("Tab"));
+      std::printf("%s: overview of %s, page %d\n", argv[1], name.c_str(), window.currentPage(larkbox::ControlId::Pages));
     }
   }
   service.stop();

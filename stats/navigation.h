@@ -1,10 +1,11 @@
 // The small click handlers of the window that neither look anything up nor install
-// presets: the three page buttons, the edit box dropping its start-up hint, and the
-// three link labels. Plain C++ over WindowControls, like the look-ups.
+// presets: the three page buttons, the edit box dropping its start-up hint, the
+// three link labels, and the exit box. Plain C++ over WindowControls, like the
+// look-ups.
 #pragma once
 
+#include "layout/window_controls.h"
 #include "stats/program_constants.h"
-#include "stats/window_controls.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -25,5 +26,10 @@ void clearIdHint(WindowControls& window);
 void openTutorialPage(const ProgramConstants& constants);
 void openFeedbackPage(const ProgramConstants& constants);
 void openProfilePage(const ProgramConstants& constants);
+
+// Asks "是否退出本工具！" (确定/取消, 取消 the default). On 确定 the window is destroyed
+// once its handler has returned, and the result is true; otherwise nothing changes.
+// The power switch ignores the result; a close request of the window obeys it.
+bool confirmExit(WindowControls& window);
 
 }  // namespace larkbox

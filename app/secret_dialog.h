@@ -1,0 +1,14 @@
+// A small modal box that asks for a secret (an access key): the prompt, a masked
+// field, 确定 and 取消.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace larkbox {
+
+// The text entered when the user answers 确定, nothing for 取消, Esc or the box's own
+// close button. Application-modal, no owner window, titled "信息：".
+std::optional<QString> askSecret(const QString& prompt);
+
+}  // namespace larkbox

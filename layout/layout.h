@@ -1,0 +1,108 @@
+// The window as data: every control with its layout name, kind, place, looks and
+// state at start. Both front ends (Qt on Linux, Win32 on Windows) build their window
+// from this table and nothing else; tests check each front end against it.
+//
+// Conventions of the table:
+//   - Positions and sizes are pixels, relative to the parent's client area: the
+//     window, a page of the tab control, or a group box.
+//   - A row's parent comes before it, and rows are in creation order: a later row
+//     lies over an earlier one where they overlap (the squad button over the squad
+//     plate).
+//   - Captions are UTF-8 with CR LF line breaks, exactly as the layout gives them.
+//   - Font sizes are pixels; colours are RGB.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "layout/control_id.h"
+
+namespace larkbox {
+
+enum class ControlKind {
+  Label,        // text on a transparent ground; clickable
+  PictureBox,   // one picture stretched into its rectangle; clickable
+  EditBox,      // one text field; clickable
+  Button,       // push button with a caption
+  GroupBox,     // captioned frame holding other controls
+  TabControl,   // numbered pages, one shown at a time
+  NonVisual,    // a component with no form, never drawn
+};
+
+enum class Face { None, SongTi, YaHei };  // 宋体, 微软雅黑
+enum class Weight { Regular, Bold };
+
+// The pictures the layout carries; each front end embeds the files of app/pictures.
+enum class Picture { None, PowerSwitch, OverviewPlate, SquadPlate, ToolsPlate, AboutPlate };
+
+struct Colour final {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(Colour, Colour) = default;
+};
+
+struct Rect final {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(Rect, Rect) = default;
+};
+
+struct ControlRow final {
+  ControlId id;
+  std::string_view name;  // the layout name, UTF-8
+  ControlKind kind;
+  // The window when empty; else a group box, or the tab control (with page).
+  std::optional<ControlId> parent;
+  int page = 0;  // 1 to 4 on a page of the tab control, else 0
+  Rect rect;
+  Face face = Face::None;
+  int pixelSize = 0;
+  Weight weight = Weight::Regular;
+  Colour colour;
+  std::string_view caption;  // label and button captions, group titles, edit content
+  Picture picture = Picture::None;
+  bool visibleAtStart = true;
+};
+
+// The window itself.
+struct WindowLayout final {
+  int width = 621;
+  int height = 742;
+  int startLeft = 50;
+  int startTop = 50;
+  std::string_view title = "云雀盒~v1.0";
+  Face titleFace = Face::SongTi;
+  int titlePixelSize = 12;
+  Colour titleColour{0xFF, 0x50, 0x80};
+  int titleAreaHeight = 32;  // the window is dragged by it
+  int pageCount = 4;
+  int startPage = 3;
+  std::array<std::string_view, 4> pageTitles{"战绩总览", "单排", "双排", "组排"};
+};
+
+const WindowLayout& windowLayout();
+
+// Every control, in creation order.
+std::span<const ControlRow> layoutTable();
+
+// The row of a control; every ControlId has exactly one.
+const ControlRow& layoutRow(ControlId id);
+
+// The control with this layout name, if any.
+std::optional<ControlId> controlNamed(std::string_view name);
+
+// The caption a control shows at start. The microblog line carries the build's
+// microblog address (UTF-8) between its fixed parts; every other caption is the row's.
+std::string startCaption(const ControlRow& row, std::string_view microblogUrl);
+
+// Whether clicks on a control of this kind are delivered to handlers.
+bool isClickable(ControlKind kind);
+
+}  // namespace larkbox

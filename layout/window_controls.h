@@ -1,0 +1,62 @@
+// The window as the handlers see it: a handful of operations on controls named by
+// their typed ids (layout/control_id.h), the message boxes a handler may show, and
+// the events handlers bind to. Each front end implements it; the handlers know
+// nothing of any toolkit.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "layout/control_id.h"
+#include "text/text.h"
+
+namespace larkbox {
+
+// The buttons of a message box. Question: 确定 and 取消, 取消 the default (Esc and the
+// box's own close button answer 取消). Information: 确定 alone.
+enum class MessageKind { Information, Question };
+enum class MessageAnswer { Ok, Cancel };
+
+class WindowControls {
+ public:
+  virtual ~WindowControls() = default;
+
+  // Label captions, GBK. A control of another kind reads as the empty text and
+  // ignores a write.
+  virtual Text caption(ControlId control) const = 0;
+  virtual void setCaption(ControlId control, const Text& caption) = 0;
+
+  virtual bool visible(ControlId control) const = 0;
+  virtual void setVisible(ControlId control, bool visible) = 0;
+
+  // Picture box contents as encoded JPEG or PNG bytes. Empty or undecodable bytes
+  // never fail: the box shows nothing until the next valid picture replaces it.
+  virtual void setPicture(ControlId control, const Bytes& encodedImage) = 0;
+
+  // Edit box contents, GBK.
+  virtual Text content(ControlId control) const = 0;
+  virtual void setContent(ControlId control, const Text& content) = 0;
+
+  // Tab control page, 1 to 4; any other number is ignored.
+  virtual int currentPage(ControlId control) const = 0;
+  virtual void setCurrentPage(ControlId control, int page) = 0;
+
+  // A modal message box titled "信息：" with the text (GBK); waits for the answer.
+  // Information boxes always answer Ok.
+  virtual MessageAnswer showMessage(const Text& text, MessageKind kind) = 0;
+  // A modal box asking for a secret: the prompt (GBK), a masked field, 确定 and 取消.
+  // The text entered (GBK), or nothing when the user cancelled.
+  virtual std::optional<Text> askForSecret(const Text& prompt) = 0;
+
+  // Binds the click of a label, picture box, button or the edit box. A later binding
+  // for the same control replaces the earlier one; an empty handler removes it.
+  virtual void onClick(ControlId control, std::function<void()> handler) = 0;
+  // The created event: raised once, after every control exists and before the window
+  // is first shown.
+  virtual void onCreated(std::function<void()> handler) = 0;
+  // Destroys the window once control is back in the message loop: the handler that
+  // asks for it runs to its end first, and no further close confirmation is asked.
+  virtual void destroyLater() = 0;
+};
+
+}  // namespace larkbox

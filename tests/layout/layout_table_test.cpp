@@ -1,0 +1,129 @@
+// The layout table's own invariants: one row per control id, unique names, parents
+// before children and of a kind that holds controls, children inside their parent,
+// and the looks each kind needs. The front ends' tests check that each window shows
+// exactly this table.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "layout/layout.h"
+
+namespace larkbox {
+namespace {
+
+// The area a row's rectangle is measured in.
+Rect parentArea(const ControlRow& row) {
+  if (!row.parent) return {0, 0, windowLayout().width, windowLayout().height};
+  return layoutRow(*row.parent).rect;
+}
+
+TEST(LayoutTable, EveryIdHasExactlyOneRowAndEveryNameIsUnique) {
+  std::set<int> ids;
+  std::set<std::string_view> names;
+  for (const ControlRow& row : layoutTable()) {
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_TRUE(ids.insert(static_cast<int>(row.id)).second);
+    EXPECT_TRUE(names.insert(row.name).second);
+    EXPECT_EQ(&layoutRow(row.id), &row);
+    EXPECT_EQ(controlNamed(row.name), row.id);
+  }
+  // The ids are the enum's values 0 .. n-1, so none is without a row.
+  EXPECT_EQ(ids.size(), layoutTable().size());
+  EXPECT_EQ(*ids.rbegin(), static_cast<int>(layoutTable().size()) - 1);
+  EXPECT_EQ(controlNamed("no such control"), std::nullopt);
+}
+
+TEST(LayoutTable, ParentsComeFirstAndHoldTheirChildren) {
+  std::set<ControlId> seen;
+  for (const ControlRow& row : layoutTable()) {
+    SCOPED_TRACE(std::string(row.name));
+    if (row.parent) {
+      EXPECT_TRUE(seen.count(*row.parent)) << "parent after child";
+      const ControlKind parentKind = layoutRow(*row.parent).kind;
+      EXPECT_TRUE(parentKind == ControlKind::GroupBox || parentKind == ControlKind::TabControl);
+      if (parentKind == ControlKind::TabControl) {
+        // On a page, except the non-visual component, which has none.
+        EXPECT_EQ(row.page == 0, row.kind == ControlKind::NonVisual);
+        EXPECT_LE(row.page, windowLayout().pageCount);
+      } else {
+        EXPECT_EQ(row.page, 0);
+      }
+    } else {
+      EXPECT_EQ(row.page, 0);
+    }
+    // Inside the parent's area. Two controls reach past the window's right edge and
+    // are clipped by it: the 720-wide tab control, and the power switch by one pixel.
+    const Rect area = parentArea(row);
+    const bool clipped = row.id == ControlId::Pages || row.id == ControlId::PowerSwitch;
+    EXPECT_GE(row.rect.left, 0);
+    EXPECT_GE(row.rect.top, 0);
+    EXPECT_GT(row.rect.width, 0);
+    EXPECT_GT(row.rect.height, 0);
+    if (!clipped) {
+      EXPECT_LE(row.rect.left + row.rect.width, area.width);
+      EXPECT_LE(row.rect.top + row.rect.height, area.height);
+    }
+    seen.insert(row.id);
+  }
+}
+
+TEST(LayoutTable, EachKindHasTheLooksItNeeds) {
+  for (const ControlRow& row : layoutTable()) {
+    SCOPED_TRACE(std::string(row.name));
+    const bool showsText = row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual;
+    EXPECT_EQ(row.face != Face::None, showsText);
+    if (showsText) EXPECT_GE(row.pixelSize, 12);
+    // Only picture boxes carry pictures; every page plate and the power switch has one.
+    if (row.kind != ControlKind::PictureBox) EXPECT_EQ(row.picture, Picture::None);
+    if (!row.caption.empty()) {
+      EXPECT_TRUE(row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual);
+      // Line breaks are CR LF only.
+      for (std::size_t at = row.caption.find('\n'); at != std::string_view::npos;
+           at = row.caption.find('\n', at + 1)) {
+        EXPECT_TRUE(at > 0 && row.caption[at - 1] == '\r');
+      }
+    }
+  }
+  EXPECT_EQ(layoutRow(ControlId::PowerSwitch).picture, Picture::PowerSwitch);
+  EXPECT_EQ(layoutRow(ControlId::Avatar).picture, Picture::None);  // filled at start-up
+}
+
+// The figure labels the look-ups fill all start at "0" in the same orange bold face.
+TEST(LayoutTable, FigureLabelsStartAtZero) {
+  for (const ControlId id : {ControlId::Rounds, ControlId::Wins, ControlId::Top10s, ControlId::Kills,
+                             ControlId::BestRank, ControlId::BestRating, ControlId::Updated,
+                             ControlId::SquadRounds, ControlId::SquadTop10s, ControlId::SquadWins,
+                             ControlId::SquadMostKills, ControlId::SquadKda}) {
+    const ControlRow& row = layoutRow(id);
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(row.caption, "0");
+    EXPECT_EQ(row.face, Face::YaHei);
+    EXPECT_EQ(row.pixelSize, 18);
+    EXPECT_EQ(row.weight, Weight::Bold);
+    EXPECT_EQ(row.colour, (Colour{0xFF, 0x80, 0x00}));
+  }
+}
+
+TEST(LayoutTable, StartCaptions) {
+  EXPECT_EQ(startCaption(layoutRow(ControlId::MicroblogLine), "weibo.example/larkbox"),
+            "Weibo:weibo.example/larkbox 谢谢关注");
+  EXPECT_EQ(startCaption(layoutRow(ControlId::NameBox), "ignored"), "请输入游戏ID点击头像查询...");
+  // Only the microblog line takes the address; a brace elsewhere stays as it is.
+  EXPECT_EQ(startCaption(layoutRow(ControlId::SquadHint), "x"), "没出来的话再点击一次SQUAD即可");
+}
+
+// Pinned: the squad button lies over the middle of the squad plate and after it, so a
+// click there reaches the button, and the plate's rim stays the plate's.
+TEST(LayoutTable, SquadButtonLiesOverThePlate) {
+  const ControlRow& plate = layoutRow(ControlId::SquadPlate);
+  const ControlRow& button = layoutRow(ControlId::SquadButton);
+  EXPECT_EQ(button.rect, (Rect{128, 128, 104, 32}));
+  EXPECT_GT(button.rect.left, plate.rect.left);
+  EXPECT_LT(button.rect.left + button.rect.width, plate.rect.left + plate.rect.width);
+  EXPECT_GT(&button, &plate);
+  EXPECT_EQ(button.caption, "");
+}
+
+}  // namespace
+}  // namespace larkbox
