@@ -1,10 +1,46 @@
-// The baseline of the start-up bench: a plain Qt window of the program's size.
+// The baselines of the start-up bench: a plain Qt window of the program's size,
+// optionally with one line of Chinese text, or with every text the layout shows at
+// start in the layout's faces and sizes (the like-with-like baseline: it pays the
+// same font set-up and text drawing as the real window, and nothing else).
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
 #include <cstring>
+#include <map>
 
+#include "app/layout_fonts.h"
 #include "bench/app/first_paint.h"
+#include "layout/layout.h"
+
+namespace {
+
+// Every text row shown at start: the window's own controls and those on the start
+// page, each as a plain label at its place, plus the title.
+void addLayoutTexts(QWidget& window) {
+  using namespace larkbox;
+  const WindowLayout& layout = windowLayout();
+  auto* title = new QLabel(QString::fromUtf8(layout.title.data(), static_cast<qsizetype>(layout.title.size())), &window);
+  title->setFont(layoutFont(layout.titleFace, layout.titlePixelSize));
+  title->move(34, 8);
+  const QPoint pageOrigin(layoutRow(ControlId::Pages).rect.left, layoutRow(ControlId::Pages).rect.top);
+  for (const ControlRow& row : layoutTable()) {
+    if (row.caption.empty() || row.face == Face::None || !row.visibleAtStart) continue;
+    QPoint at(row.rect.left, row.rect.top);
+    if (row.parent && *row.parent == ControlId::Pages) {
+      if (row.page != layout.startPage) continue;
+      at += pageOrigin;
+    } else if (row.parent) {
+      continue;  // inside a group box, on a page not shown at start
+    }
+    auto* label = new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())),
+                             &window);
+    label->setFont(layoutFont(row.face, row.pixelSize, row.weight));
+    label->setWordWrap(true);
+    label->setGeometry(QRect(at, QSize(row.rect.width, row.rect.height)));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -13,8 +49,6 @@ int main(int argc, char* argv[]) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("minimal"));
   window.resize(621, 742);
-  // With --cjk-label the window also shows one line of Chinese text: the second
-  // baseline, which pays for the font set-up and the CJK face as the real window does.
   if (argc > 1 && std::strcmp(argv[1], "--cjk-label") == 0) {
     auto* label = new QLabel(QStringLiteral("云雀盒：一行中文文字"), &window);
     QFont font;
@@ -22,6 +56,8 @@ int main(int argc, char* argv[]) {
     font.setPixelSize(18);
     label->setFont(font);
     label->move(10, 10);
+  } else if (argc > 1 && std::strcmp(argv[1], "--layout-texts") == 0) {
+    addLayoutTexts(window);
   }
   window.show();
   return QApplication::exec();

@@ -1,11 +1,14 @@
-// Start-up bench: runs the real program's start-up probe and a minimal Qt window the
+// Start-up bench: runs the real program's start-up probe and minimal Qt windows the
 // same number of times, alternating, and prints the median time from process start
 // to first paint and the median peak resident memory of each, with their ratios.
-// A second baseline, the minimal window with one line of Chinese text, shows how
-// much of the difference is the font set-up that any window with CJK text pays.
-// Then the targets: first paint at most 1.3 times the minimal window's, and peak
-// memory at most 1.3 times its figure plus the bytes of the decoded pictures as the
-// program holds them at its first paint (which the probe reports).
+// Baselines: an empty window; one with a line of Chinese text; and one that shows
+// every Chinese text the layout shows at start, in the layout's faces, the like-with-
+// like comparison. The program runs with its image host refusing, and again with it
+// silent (accepting, never answering): the window must not wait for it. A third
+// program run starts a look-up against a silent service after the first paint and
+// measures how long events posted to the window's thread wait meanwhile.
+// Targets: silent / refusing first paint at most 1.3; posted events under 50 ms;
+// first paint and peak memory at most 1.3 times the layout-texts baseline.
 //
 // Peak memory is the child's ru_maxrss from wait4: the high-water mark of its resident
 // set, file-backed pages (libraries, mapped font files) included, as the kernel counts
@@ -37,10 +40,12 @@ struct Run {
   double firstPaintMs = -1;
   long peakRssKb = -1;
   long long pictureBytes = -1;  // only the real program reports it
+  double postedDelayMedianMs = -1;  // only with --hanging-look-up
+  double postedDelayMaxMs = -1;
 };
 
 // Starts program, reads its "first-paint <seconds>" line and waits for its end.
-Run runOnce(const char* program, const char* argument = nullptr) {
+Run runOnce(const char* program, const std::vector<const char*>& arguments) {
   int out[2];
   if (pipe(out) != 0) return {};
   const double start = monotonicSeconds();
@@ -50,7 +55,10 @@ Run runOnce(const char* program, const char* argument = nullptr) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    execl(program, program, argument, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -72,6 +80,12 @@ Run runOnce(const char* program, const char* argument = nullptr) {
     if (pictures != std::string::npos) {
       run.pictureBytes = std::strtoll(output.c_str() + pictures + 14, nullptr, 10);
     }
+    const auto delays = output.find("posted-delay-ms ");
+    if (delays != std::string::npos) {
+      char* end = nullptr;
+      run.postedDelayMedianMs = std::strtod(output.c_str() + delays + 16, &end);
+      run.postedDelayMaxMs = std::strtod(end, nullptr);
+    }
   }
   return run;
 }
@@ -82,6 +96,22 @@ T median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
+// One program the bench runs, with its runs so far.
+struct Program {
+  const char* label;
+  const char* path;
+  std::vector<const char*> arguments;
+  std::vector<Run> runs;
+  double ms() const { return median(pick(&Run::firstPaintMs)); }
+  double kb() const { return median(pick(&Run::peakRssKb)); }
+  template <typename T>
+  std::vector<double> pick(T Run::*field) const {
+    std::vector<double> values;
+    for (const Run& run : runs) values.push_back(static_cast<double>(run.*field));
+    return values;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -90,61 +120,60 @@ int main(int argc, char* argv[]) {
   const char* const probe = LARKBOX_PROBE_PATH;
   const char* const minimal = LARKBOX_MINIMAL_PATH;
 
-  struct Program {
-    const char* label;
-    const char* path;
-    const char* argument;
-    std::vector<double> ms;
-    std::vector<long> kb;
-    std::vector<long long> pictureBytes;
-  };
+  enum { kRefusing, kSilent, kHanging, kMinimal, kCjkLabel, kLayoutTexts };
   std::vector<Program> programs = {
-      {"larkbox start-up", probe, nullptr, {}, {}, {}},
-      {"minimal Qt window", minimal, nullptr, {}, {}, {}},
-      {"minimal window + CJK label", minimal, "--cjk-label", {}, {}, {}},
+      {"larkbox, image host refusing", probe, {"--image-host", "refusing"}, {}},
+      {"larkbox, image host silent", probe, {"--image-host", "silent"}, {}},
+      {"larkbox, look-up hanging", probe, {"--hanging-look-up"}, {}},
+      {"minimal Qt window", minimal, {}, {}},
+      {"minimal window + CJK label", minimal, {"--cjk-label"}, {}},
+      {"minimal window + layout texts", minimal, {"--layout-texts"}, {}},
   };
   // One unmeasured run of each warms the file cache.
-  for (const Program& program : programs) runOnce(program.path, program.argument);
+  for (const Program& program : programs) runOnce(program.path, program.arguments);
   for (int i = 0; i < runs; ++i) {
     for (Program& program : programs) {
-      const Run run = runOnce(program.path, program.argument);
+      const Run run = runOnce(program.path, program.arguments);
       if (run.firstPaintMs < 0) {
         std::fprintf(stderr, "%s did not report its first paint\n", program.label);
         return 1;
       }
-      program.ms.push_back(run.firstPaintMs);
-      program.kb.push_back(run.peakRssKb);
-      program.pictureBytes.push_back(run.pictureBytes);
+      program.runs.push_back(run);
     }
   }
   std::printf("platform %s, %d runs each, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
-  std::printf("%-28s %11s %14s\n", "", "first paint", "peak RSS");
+  std::printf("%-32s %11s %14s\n", "", "first paint", "peak RSS");
   for (const Program& program : programs) {
-    std::printf("%-28s %8.1f ms %10ld KiB\n", program.label, median(program.ms), median(program.kb));
+    std::printf("%-32s %8.1f ms %10.0f KiB\n", program.label, program.ms(), program.kb());
   }
-  const double realMs = median(programs[0].ms);
-  const double realKb = static_cast<double>(median(programs[0].kb));
-  for (std::size_t base = 1; base < programs.size(); ++base) {
+  const Program& real = programs[kRefusing];
+  for (const int base : {kMinimal, kCjkLabel, kLayoutTexts}) {
     std::printf("ratio larkbox / %s: first paint %.2f, peak RSS %.2f\n", programs[base].label,
-                realMs / median(programs[base].ms),
-                realKb / static_cast<double>(median(programs[base].kb)));
+                real.ms() / programs[base].ms(), real.kb() / programs[base].kb());
   }
 
-  const long long pictureBytes = median(programs[0].pictureBytes);
-  if (pictureBytes < 0) {
-    std::fprintf(stderr, "larkbox start-up did not report its picture bytes\n");
-    return 1;
-  }
-  const double minimalMs = median(programs[1].ms);
-  const double minimalKb = static_cast<double>(median(programs[1].kb));
-  const double timeLimitMs = 1.3 * minimalMs;
-  const double pictureKb = static_cast<double>(pictureBytes) / 1024.0;
-  const double memoryLimitKb = 1.3 * minimalKb + pictureKb;
-  std::printf("target first paint <= 1.3 x minimal = %.1f ms: %.1f ms, %s\n", timeLimitMs, realMs,
-              realMs <= timeLimitMs ? "met" : "NOT met");
-  std::printf(
-      "target peak RSS <= 1.3 x minimal + decoded pictures held (%.0f KiB) = %.0f KiB: "
-      "%.0f KiB, %s\n",
-      pictureKb, memoryLimitKb, realKb, realKb <= memoryLimitKb ? "met" : "NOT met");
+  // The window never waits for the network: a silent image host costs the first paint
+  // nothing, and events posted during a hanging look-up run at once.
+  const double silentRatio = programs[kSilent].ms() / real.ms();
+  std::printf("target first paint silent image host <= 1.3 x refusing one: %.2f, %s\n", silentRatio,
+              silentRatio <= 1.3 ? "met" : "NOT met");
+  const double delayMedian = median(programs[kHanging].pick(&Run::postedDelayMedianMs));
+  const std::vector<double> maxima = programs[kHanging].pick(&Run::postedDelayMaxMs);
+  const double delayMax = *std::max_element(maxima.begin(), maxima.end());
+  std::printf("posted event during a hanging look-up: median %.2f ms, worst of all runs %.2f ms; "
+              "target < 50 ms: %s\n",
+              delayMedian, delayMax, delayMax < 50.0 ? "met" : "NOT met");
+
+  // Like with like: a minimal window that shows the layout's Chinese texts in the
+  // layout's faces pays the same font set-up and text drawing as the real window.
+  const Program& baseline = programs[kLayoutTexts];
+  const double timeRatio = real.ms() / baseline.ms();
+  const double memoryRatio = real.kb() / baseline.kb();
+  std::printf("target first paint <= 1.3 x %s: %.2f, %s\n", baseline.label, timeRatio,
+              timeRatio <= 1.3 ? "met" : "NOT met");
+  std::printf("target peak RSS <= 1.3 x %s: %.2f, %s\n", baseline.label, memoryRatio,
+              memoryRatio <= 1.3 ? "met" : "NOT met");
+  const double pictureKb = median(real.pick(&Run::pictureBytes)) / 1024.0;
+  std::printf("decoded pictures the window holds at its first paint: %.0f KiB\n", pictureKb);
   return 0;
 }

@@ -1,8 +1,28 @@
 // The real program's start-up as main.cpp runs it, ended after the first paint of
 // its window. The close goes through as a confirmed destruction would, so startUp
 // runs to its end (exit handlers included) and returns its exit code.
+//
+//   larkbox_startup_probe [--image-host refusing|silent] [--hanging-look-up]
+//
+// --image-host: the default avatar's host refuses at once (a closed loopback port,
+// the default) or accepts and never says a word (a slow or blocked image network).
+// --hanging-look-up: after the first paint, a look-up is started against a service
+// that accepts and never answers, and the delay of events posted to the window's
+// thread is measured while it hangs ("posted-delay-ms <median> <max>").
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/start_up.h"
@@ -21,28 +41,99 @@ class ConfirmedClose final : public QObject {
   }
 };
 
+// A loopback port that takes connections into its backlog and never answers.
+int silentPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(fd, 16);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
+larkbox::MainWindow* mainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<larkbox::MainWindow*>(widget)) return window;
+  }
+  return nullptr;
+}
+
 // The decoded pictures the window holds at its first paint: the bench adds them to the
 // memory allowance.
 void reportPictureBytes() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<larkbox::MainWindow*>(widget)) {
-      std::printf("picture-bytes %lld\n", static_cast<long long>(window->heldPictureBytes()));
-    }
+  if (larkbox::MainWindow* window = mainWindow()) {
+    std::printf("picture-bytes %lld\n", static_cast<long long>(window->heldPictureBytes()));
   }
+}
+
+void click(QWidget* widget) {
+  const QPointF centre = QRectF(widget->rect()).center();
+  QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+// Starts a look-up that hangs, then posts an event every 20 ms and measures how long
+// each waits before the window's thread runs it.
+void measurePostedDelays() {
+  larkbox::MainWindow* window = mainWindow();
+  if (window == nullptr) return;
+  window->setContent(larkbox::ControlId::NameBox, "LarkHunter");
+  click(window->controlWidget(larkbox::ControlId::Avatar));
+  if (!window->busy()) std::printf("look-up did not start\n");
+
+  std::vector<double> delays;
+  QEventLoop loop;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    QElapsedTimer posted;
+    posted.start();
+    QMetaObject::invokeMethod(
+        qApp,
+        [&delays, posted, &loop] {
+          delays.push_back(static_cast<double>(posted.nsecsElapsed()) / 1e6);
+          if (delays.size() == 50) loop.quit();
+        },
+        Qt::QueuedConnection);
+  });
+  ticker.start(20);
+  loop.exec();
+  std::sort(delays.begin(), delays.end());
+  std::printf("posted-delay-ms %.3f %.3f\n", delays[delays.size() / 2], delays.back());
+  if (!window->busy()) std::printf("look-up ended early\n");
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  larkbox::bench::FirstPaintReporter reporter(&reportPictureBytes);
+  bool silentImageHost = false;
+  bool hangingLookUp = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--image-host") == 0 && i + 1 < argc) {
+      silentImageHost = std::strcmp(argv[++i], "silent") == 0;
+    } else if (std::strcmp(argv[i], "--hanging-look-up") == 0) {
+      hangingLookUp = true;
+    }
+  }
+  larkbox::bench::FirstPaintReporter reporter([hangingLookUp] {
+    reportPictureBytes();
+    if (hangingLookUp) measurePostedDelays();
+  });
   ConfirmedClose confirmed;
   application.installEventFilter(&confirmed);
   application.installEventFilter(&reporter);
   larkbox::ProgramConstants constants = larkbox::ProgramConstants::fromBuild();
-  // No request leaves the machine while we measure: the created event's avatar
-  // download meets a closed loopback port at once.
-  constants.statsServiceHost = "127.0.0.1:1";
-  constants.imageNetworkHost = "127.0.0.1:1";
+  // No request leaves the machine while we measure: the hosts are closed or silent
+  // loopback ports.
+  const std::string silent = "127.0.0.1:" + std::to_string(silentPort());
+  constants.statsServiceHost = hangingLookUp ? silent : "127.0.0.1:1";
+  constants.imageNetworkHost = silentImageHost ? silent : "127.0.0.1:1";
   return larkbox::startUp(constants);
 }

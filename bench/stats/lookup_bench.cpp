@@ -45,7 +45,7 @@ Fixture* fixture = nullptr;
 constexpr char kName[] = "LarkHunter";
 
 void BM_WholeOverviewLookUp(benchmark::State& state) {
-  fixture->window->setContent("ID", kName);
+  fixture->window->setContent(ControlId::NameBox, kName);
   for (auto _ : state) {
     lookUpOverview(*fixture->lookUps);
     // The exchanges run on a worker; the look-up ends when its result has been applied.
@@ -92,7 +92,7 @@ void BM_DocumentWork(benchmark::State& state) {
 }
 
 void BM_PictureDecoding(benchmark::State& state) {
-  for (auto _ : state) fixture->window->setPicture("图片框EX2", fixture->jpeg);
+  for (auto _ : state) fixture->window->setPicture(ControlId::Avatar, fixture->jpeg);
 }
 
 void BM_CaptionWrites(benchmark::State& state) {
