@@ -20,6 +20,9 @@ void reportFatal(QtMsgType type, const QMessageLogContext& /*context*/, const QS
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The desktop entry's name without ".desktop": Wayland shells find the program's
+  // icon and menu entry by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(LARKBOX_APP_ID));
   const QtMessageHandler previous = qInstallMessageHandler(reportFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(previous);

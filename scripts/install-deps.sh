@@ -15,6 +15,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth x11-apps x11-utils imagemagick
   unzip zip xdg-utils
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,7 +1,9 @@
 // Draws the window's seven pictures into a folder (by default this source's own
 // folder): the background scene and the title icon as JPEG, the four page-button
-// plates and the power switch as 8-bit palette PNG. Everything is painted here with
-// QPainter from fixed random seeds, so a rerun gives the same pictures.
+// plates and the power switch as 8-bit palette PNG; and the program's icon for the
+// desktop's icon theme, desktop_icon_<size>.png, as RGBA PNG at every size the
+// install puts into the hicolor theme. Everything is painted here with QPainter from
+// fixed random seeds, so a rerun gives the same pictures.
 //
 //   larkbox_draw_pictures [output folder]
 //
@@ -221,43 +223,52 @@ QImage drawBackground() {
 
 // ---------------------------------------------------------------------------------
 // Icon: a cartoon portrait, a character in a cap with cat ears, a rifle across the
-// chest and a grenade in the other hand.
+// chest and a grenade in the other hand. The portrait is painted in a 1536 x 1536
+// scene: the title icon shows all of it, the desktop icons show it at each of their
+// sizes.
 
-QImage drawIcon() {
-  const QSize size(1536, 1536);
-  QImage image(size, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(52, 34, 30);
-  const QPen outline(ink, 18, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+enum class PortraitDetail { Full, HeadOnly, PlainHead };
+
+const QColor portraitInk(52, 34, 30);
+
+// Paints the portrait in scene units (0 to 1536 both ways) with outlines
+// outlineWidth units wide, so that a small rendering can keep its lines a pixel wide.
+// HeadOnly leaves out the rays, the body, the rifle and the grenade: at 24 and 32
+// pixels they are only noise around the face. PlainHead, for 16 pixels, also leaves
+// out the badge, the eye highlights and the blush, and draws the eyes larger, so that
+// two dark eyes are what remains of the face.
+void paintPortrait(QPainter& p, PortraitDetail detail, double outlineWidth) {
+  const QPen outline(portraitInk, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 
   QRadialGradient sky(QPointF(768, 640), 900);
   sky.setColorAt(0, QColor(255, 236, 160));
   sky.setColorAt(0.6, QColor(250, 180, 90));
   sky.setColorAt(1, QColor(220, 110, 60));
-  p.fillRect(image.rect(), sky);
-  // Sun rays behind the head.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 50));
-  for (int i = 0; i < 12; ++i) {
-    p.save();
-    p.translate(768, 640);
-    p.rotate(i * 30);
-    p.drawPolygon(QPolygonF({{0, 0}, {-90, -1100}, {90, -1100}}));
-    p.restore();
-  }
+  p.fillRect(QRect(0, 0, 1536, 1536), sky);
+  if (detail == PortraitDetail::Full) {
+    // Sun rays behind the head.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 50));
+    for (int i = 0; i < 12; ++i) {
+      p.save();
+      p.translate(768, 640);
+      p.rotate(i * 30);
+      p.drawPolygon(QPolygonF({{0, 0}, {-90, -1100}, {90, -1100}}));
+      p.restore();
+    }
 
-  // Body in an olive jacket with a chest strap.
-  QPainterPath body;
-  body.moveTo(260, 1536);
-  body.cubicTo(280, 1220, 480, 1080, 768, 1080);
-  body.cubicTo(1056, 1080, 1256, 1220, 1276, 1536);
-  body.closeSubpath();
-  p.setPen(outline);
-  p.setBrush(QColor(112, 128, 70));
-  p.drawPath(body);
-  p.setPen(QPen(QColor(80, 60, 40), 40));
-  p.drawLine(QPointF(520, 1120), QPointF(1100, 1536));
+    // Body in an olive jacket with a chest strap.
+    QPainterPath body;
+    body.moveTo(260, 1536);
+    body.cubicTo(280, 1220, 480, 1080, 768, 1080);
+    body.cubicTo(1056, 1080, 1256, 1220, 1276, 1536);
+    body.closeSubpath();
+    p.setPen(outline);
+    p.setBrush(QColor(112, 128, 70));
+    p.drawPath(body);
+    p.setPen(QPen(QColor(80, 60, 40), 40));
+    p.drawLine(QPointF(520, 1120), QPointF(1100, 1536));
+  }
 
   // Head.
   p.setPen(outline);
@@ -282,13 +293,20 @@ QImage drawIcon() {
   p.setPen(outline);
   p.setBrush(QColor(70, 80, 96));
   p.drawPath(cap);
-  p.setBrush(QColor(240, 200, 80));
-  p.drawEllipse(QPointF(768, 520), 60, 60);  // badge
+  const bool plain = detail == PortraitDetail::PlainHead;
+  if (!plain) {
+    p.setBrush(QColor(240, 200, 80));
+    p.drawEllipse(QPointF(768, 520), 60, 60);  // badge
+  }
 
   // Face: big eyes with highlights, blush, a grin.
   for (int side : {-1, 1}) {
     p.setPen(outline);
     p.setBrush(QColor(60, 40, 36));
+    if (plain) {
+      p.drawEllipse(QPointF(768 + side * 150, 760), 80, 100);
+      continue;
+    }
     p.drawEllipse(QPointF(768 + side * 140, 760), 62, 80);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
@@ -302,6 +320,8 @@ QImage drawIcon() {
   p.setPen(outline);
   p.setBrush(QColor(200, 70, 70));
   p.drawPath(grin);
+
+  if (detail != PortraitDetail::Full) return;
 
   // The rifle, held across the body from lower left to upper right.
   p.save();
@@ -344,6 +364,57 @@ QImage drawIcon() {
   p.setPen(outline);
   p.setBrush(QColor(255, 220, 190));
   p.drawEllipse(grenade + QPointF(-40, 120), 90, 75);  // hand
+}
+
+QImage drawIcon() {
+  QImage image(QSize(1536, 1536), QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  paintPortrait(p, PortraitDetail::Full, 18);
+  return image;
+}
+
+// The program's icon in the desktop's icon theme, drawn at each size it is installed
+// in (a theme scales the nearest size it has, so each size is drawn for itself): the
+// portrait on a rounded tile with a dark rim, transparent around the tile. Up to 32
+// pixels the tile shows the head alone, larger, and the tile fills the whole square;
+// from 48 pixels it shows the whole portrait with a margin. No line is thinner than
+// a pixel.
+QImage drawDesktopIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool small = size <= 32;
+  const double margin = small ? 0 : size / 16;
+  const QRectF tile(margin, margin, size - 2 * margin, size - 2 * margin);
+  const double radius = tile.width() * (small ? 0.16 : 0.2);
+  QPainterPath tileShape;
+  tileShape.addRoundedRect(tile, radius, radius);
+
+  // The part of the scene that fills the tile: the head with its ears, or everything.
+  const QRectF view = small ? QRectF(248, 90, 1040, 1040) : QRectF(0, 0, 1536, 1536);
+  const double scale = tile.width() / view.width();
+  p.save();
+  p.setClipPath(tileShape);
+  p.translate(tile.topLeft());
+  p.scale(scale, scale);
+  p.translate(-view.topLeft());
+  const double thinnestLine = size < 24 ? 0.7 : 1.0;  // in pixels
+  const PortraitDetail detail = size < 24 ? PortraitDetail::PlainHead
+                                : small     ? PortraitDetail::HeadOnly
+                                            : PortraitDetail::Full;
+  paintPortrait(p, detail, std::max(18.0, thinnestLine / scale));
+  p.restore();
+
+  // The rim, inside the tile's edge so that it is never cut off. At 16 pixels it
+  // would take a ring of the 16 x 16 from the face: the tile's own ground is enough.
+  if (size < 24) return image;
+  const double rim = std::max(1.0, size / 96.0);
+  p.setPen(QPen(portraitInk, rim));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(tile.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2), radius - rim / 2,
+                    radius - rim / 2);
   return image;
 }
 
@@ -535,5 +606,10 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("ABOUT"), Qt::white, 4)),
              folder, "about_button.png", "PNG");
   ok &= save(toPalette(drawPowerSwitch()), folder, "power_switch.png", "PNG");
+  // Quality 0 is the PNG writer's strongest compression.
+  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+    const QByteArray name = "desktop_icon_" + QByteArray::number(size) + ".png";
+    ok &= save(drawDesktopIcon(size), folder, name.constData(), "PNG", 0);
+  }
   return ok ? 0 : 1;
 }
