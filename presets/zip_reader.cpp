@@ -172,10 +172,15 @@ class CheckedOutput final {
   uLong crc_ = crc32(0, nullptr, 0);
 };
 
+// Small entries get small buffers; the presets' files are a few kilobytes.
+std::size_t blockSizeFor(std::uint64_t bytes) {
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes, 1, kBlockSize));
+}
+
 bool copyStored(const InputFile& archive, const ZipEntry& entry, std::uint64_t at,
                 CheckedOutput& output) {
   if (entry.compressedSize != entry.uncompressedSize) return false;
-  std::vector<char> block(kBlockSize);
+  std::vector<char> block(blockSizeFor(entry.compressedSize));
   for (std::uint64_t left = entry.compressedSize; left > 0;) {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
     if (!archive.readAt(at, block.data(), size) || !output.take(block.data(), size)) return false;
@@ -189,8 +194,9 @@ bool inflateDeflated(const InputFile& archive, const ZipEntry& entry, std::uint6
                      CheckedOutput& output) {
   const InflateStream stream = startRawInflate();
   if (!stream) return false;
-  std::vector<char> in(kBlockSize);
-  std::vector<char> out(kBlockSize);
+  std::vector<char> in(blockSizeFor(entry.compressedSize));
+  // One byte more than the entry holds is enough to see it run over.
+  std::vector<char> out(blockSizeFor(std::uint64_t{entry.uncompressedSize} + 1));
   std::uint64_t left = entry.compressedSize;
   int status = Z_OK;
   while (status != Z_STREAM_END) {
