@@ -83,8 +83,8 @@ std::int64_t dosDateTimeToUnixSeconds(std::uint32_t dosDateTime) {
   const sys_days firstOfMonth =
       year(static_cast<int>(1980 + (date >> 9)) + yearCarry) / std::chrono::month(month) / 1;
   const auto dayOfMonth = static_cast<int>(date & 0x1F);
-  const seconds since = firstOfMonth.time_since_epoch() + days(dayOfMonth - 1) +
-                        hours(time >> 11) + minutes((time >> 5) & 0x3F) + seconds((time & 0x1F) * 2);
+  const seconds since = firstOfMonth.time_since_epoch() + days(dayOfMonth - 1) + hours(time >> 11) +
+                        minutes((time >> 5) & 0x3F) + seconds((time & 0x1F) * 2);
   return since.count();
 }
 
@@ -105,7 +105,8 @@ bool unpackFile(const InputFile& archive, const ZipEntry& entry, const FolderHan
          file.setTimes(dosDateTimeToUnixSeconds(entry.dosDateTime)) && file.commit(Text(name));
 }
 
-bool unpackEntry(const InputFile& archive, const FolderHandle& target, const PlannedEntry& planned) {
+bool unpackEntry(const InputFile& archive, const FolderHandle& target,
+                 const PlannedEntry& planned) {
   if (planned.isDirectory) {
     return planned.pieces.empty() ||
            enterFolders(target, planned.pieces, planned.pieces.size()).isOpen();

@@ -119,8 +119,8 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
   if (missing == MissingFolder::create && ::mkdirat(native_->fd, piece->c_str(), 0777) != 0 &&
       errno != EEXIST)
     return child;
-  const int fd = ::openat(native_->fd, piece->c_str(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd =
+      ::openat(native_->fd, piece->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) child.native_ = std::make_unique<Native>(fd);
   return child;
 }

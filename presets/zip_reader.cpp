@@ -106,8 +106,7 @@ std::optional<ZipEntry> readCentralHeader(const InputFile& archive, std::uint64_
     return std::nullopt;
   if (limit - at - fixed.size() < variable) return std::nullopt;
   entry.name.resize(entry.nameLength);
-  if (!archive.readAt(at + fixed.size(), entry.name.data(), entry.name.size()))
-    return std::nullopt;
+  if (!archive.readAt(at + fixed.size(), entry.name.data(), entry.name.size())) return std::nullopt;
   // A zero byte ends a name, as it would for the operating system.
   entry.name.resize(std::min(entry.name.size(), entry.name.find('\0')));
   at += fixed.size() + variable;
@@ -263,8 +262,8 @@ std::optional<std::uint64_t> zipEntryDataOffset(const InputFile& archive, const 
       (read32(header, 14) != entry.crc || read32(header, 18) != entry.compressedSize ||
        read32(header, 22) != entry.uncompressedSize))
     return std::nullopt;
-  const std::uint64_t dataOffset =
-      std::uint64_t{entry.localHeaderOffset} + fixed.size() + read16(header, 26) + read16(header, 28);
+  const std::uint64_t dataOffset = std::uint64_t{entry.localHeaderOffset} + fixed.size() +
+                                   read16(header, 26) + read16(header, 28);
   if (dataOffset + entry.compressedSize > entry.roomEnd) return std::nullopt;
   return dataOffset;
 }
@@ -272,9 +271,10 @@ std::optional<std::uint64_t> zipEntryDataOffset(const InputFile& archive, const 
 bool unpackZipEntry(const InputFile& archive, const ZipEntry& entry, std::uint64_t dataOffset,
                     const ZipDataSink& sink) {
   CheckedOutput output(entry, sink);
-  const bool unpacked = entry.method == kStored
-                            ? copyStored(archive, entry, dataOffset, output)
-                            : entry.method == kDeflated && inflateDeflated(archive, entry, dataOffset, output);
+  const bool unpacked =
+      entry.method == kStored
+          ? copyStored(archive, entry, dataOffset, output)
+          : entry.method == kDeflated && inflateDeflated(archive, entry, dataOffset, output);
   return unpacked && output.complete();
 }
 

@@ -24,7 +24,7 @@ namespace larkbox {
 
 // One entry as the central directory describes it.
 struct ZipEntry {
-  std::string name;  // the stored bytes up to the first zero byte
+  std::string name;              // the stored bytes up to the first zero byte
   std::uint16_t nameLength = 0;  // as stored, zero bytes included
   std::uint16_t flags = 0;
   std::uint16_t method = 0;

@@ -78,7 +78,8 @@ void abortUnlessOnlyExpectedNames() {
       std::abort();
   }
   if (!fs::is_empty(run() / "bait_folder")) std::abort();
-  if (fs::is_symlink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes) std::abort();
+  if (fs::is_symlink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes)
+    std::abort();
 }
 
 }  // namespace

@@ -62,22 +62,33 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
   };
   const Row rows[] = {
       {"file link: the link itself is replaced",
-       [](const Layout& l) { fs::create_symlink(l.outside() / "secret.ini", l.target() / "Engine.ini"); },
-       {{"Engine.ini", "preset engine"}}, kArchiveUnpacked,
+       [](const Layout& l) {
+         fs::create_symlink(l.outside() / "secret.ini", l.target() / "Engine.ini");
+       },
+       {{"Engine.ini", "preset engine"}},
+       kArchiveUnpacked,
        [](const Layout& l) {
          EXPECT_FALSE(isSymlink(l.target() / "Engine.ini"));
          EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine");
        }},
       {"dangling link: replaced, its target never created",
-       [](const Layout& l) { fs::create_symlink(l.outside() / "new.ini", l.target() / "Game.ini"); },
-       {{"Game.ini", "preset game"}}, kArchiveUnpacked,
+       [](const Layout& l) {
+         fs::create_symlink(l.outside() / "new.ini", l.target() / "Game.ini");
+       },
+       {{"Game.ini", "preset game"}},
+       kArchiveUnpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Game.ini"), "preset game"); }},
       {"hard link to an outside file: the name is replaced, the file kept",
-       [](const Layout& l) { fs::create_hard_link(l.outside() / "secret.ini", l.target() / "Engine.ini"); },
-       {{"Engine.ini", "preset engine"}}, kArchiveUnpacked,
+       [](const Layout& l) {
+         fs::create_hard_link(l.outside() / "secret.ini", l.target() / "Engine.ini");
+       },
+       {{"Engine.ini", "preset engine"}},
+       kArchiveUnpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine"); }},
       {"folder link on a file entry's way stops the run",
-       [](const Layout& l) { fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub"); },
+       [](const Layout& l) {
+         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+       },
        {{"first.ini", "written"}, {"sub/Game.ini", "escaped"}, {"after.ini", "not reached"}},
        kUnpackFailed,
        [](const Layout& l) {
@@ -86,14 +97,20 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
          EXPECT_TRUE(isSymlink(l.target() / "sub"));
        }},
       {"folder link under a directory entry",
-       [](const Layout& l) { fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub"); },
-       {{"sub/deeper/", ""}}, kUnpackFailed, [](const Layout&) {}},
+       [](const Layout& l) {
+         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+       },
+       {{"sub/deeper/", ""}},
+       kUnpackFailed,
+       [](const Layout&) {}},
       {"folder link deeper down, below a real folder",
        [](const Layout& l) {
          fs::create_directory(l.target() / "real");
          fs::create_directory_symlink(l.outside() / "folder", l.target() / "real" / "sub");
        },
-       {{"real/sub/x/Game.ini", "escaped"}}, kUnpackFailed, [](const Layout&) {}},
+       {{"real/sub/x/Game.ini", "escaped"}},
+       kUnpackFailed,
+       [](const Layout&) {}},
       // Kept on purpose: a link is refused even when it points back inside the target,
       // since telling the two apart would mean following it.
       {"folder link that stays inside the target is refused too",
@@ -101,7 +118,8 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
          fs::create_directory(l.target() / "real");
          fs::create_directory_symlink(l.target() / "real", l.target() / "alias");
        },
-       {{"alias/Game.ini", "through the alias"}}, kUnpackFailed,
+       {{"alias/Game.ini", "through the alias"}},
+       kUnpackFailed,
        [](const Layout& l) { EXPECT_TRUE(fs::is_empty(l.target() / "real")); }},
   };
   for (const Row& row : rows) {
@@ -134,8 +152,11 @@ TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile
       {"CRC that does not match, stored",
        {.name = "Engine.ini", .data = fresh, .method = kStoredMethod, .crc = 1234}},
       {"deflate stream cut short",
-       {.name = "Engine.ini", .data = fresh, .storedBytes = deflated.substr(0, deflated.size() / 2)}},
-      {"not a deflate stream", {.name = "Engine.ini", .data = fresh, .storedBytes = "\xff\xff\xff\xff"}},
+       {.name = "Engine.ini",
+        .data = fresh,
+        .storedBytes = deflated.substr(0, deflated.size() / 2)}},
+      {"not a deflate stream",
+       {.name = "Engine.ini", .data = fresh, .storedBytes = "\xff\xff\xff\xff"}},
       {"encrypted", {.name = "Engine.ini", .data = fresh, .flags = 1}},
       {"a method other than stored or deflated",
        {.name = "Engine.ini", .data = fresh, .method = 12}},
@@ -200,8 +221,14 @@ TEST(ExtractArchiveBombs, CapsAndSharedDataAreRefusedBeforeAnythingIsWritten) {
       {"one entry one byte past the bytes cap", [] { return zeroEntries({kMaxUnpackedBytes + 1}); },
        kUnpackFailed},
       {"entries that add up to one byte past the bytes cap",
-       [] { return zeroEntries({half, half + 1}); }, kUnpackFailed},
-      {"entries that add up to the bytes cap", [] { return zeroEntries({half, half}); },
+       [] {
+         return zeroEntries({half, half + 1});
+       },
+       kUnpackFailed},
+      {"entries that add up to the bytes cap",
+       [] {
+         return zeroEntries({half, half});
+       },
        kArchiveUnpacked},
       {"one entry past the entry cap", [] { return manyEntries(kMaxArchiveEntries + 1); },
        kUnpackFailed},

@@ -88,25 +88,32 @@ TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBefor
     std::function<void(std::string&)> change;
   };
   const Row rows[] = {
-      {"zip64 entry count", [&](std::string& b) {
+      {"zip64 entry count",
+       [&](std::string& b) {
          patch(b, end + 8, 0xFFFF, 2);
          patch(b, end + 10, 0xFFFF, 2);
        }},
-      {"zip64 size in a central header", [&](std::string& b) { patch(b, central + 24, 0xFFFFFFFF, 4); }},
+      {"zip64 size in a central header",
+       [&](std::string& b) { patch(b, central + 24, 0xFFFFFFFF, 4); }},
       {"zip64 end locator before the end record",
        [&](std::string& b) { b.insert(end, std::string("PK\6\7", 4) + std::string(16, '\0')); }},
       {"archive split over disks", [&](std::string& b) { patch(b, end + 4, 1, 2); }},
       {"fewer entries on this disk than in all", [&](std::string& b) { patch(b, end + 8, 1, 2); }},
       {"central directory running into the end record",
-       [&](std::string& b) { patch(b, end + 12, static_cast<std::uint32_t>(end - central + 1), 4); }},
+       [&](std::string& b) {
+         patch(b, end + 12, static_cast<std::uint32_t>(end - central + 1), 4);
+       }},
       {"second central header without its signature",
        [&](std::string& b) { b[central + 46 + 5] = 'X'; }},
-      {"more entries than the central directory holds", [&](std::string& b) {
+      {"more entries than the central directory holds",
+       [&](std::string& b) {
          patch(b, end + 8, 3, 2);
          patch(b, end + 10, 3, 2);
        }},
-      {"name running past the central directory", [&](std::string& b) { patch(b, central + 28, 0x4000, 2); }},
-      {"local header offset past the central directory", [&](std::string& b) { patch(b, central + 42, 0x10000, 4); }},
+      {"name running past the central directory",
+       [&](std::string& b) { patch(b, central + 28, 0x4000, 2); }},
+      {"local header offset past the central directory",
+       [&](std::string& b) { patch(b, central + 42, 0x10000, 4); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -120,7 +127,7 @@ TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBefor
 
 TEST_F(ExtractArchiveTest, ReadsCommentsEmptyEntriesAndNamesInUtf8OrGbk) {
   const std::string utf8Name = "\xe8\xae\xbe\xe7\xbd\xae.ini";  // 设置.ini
-  const std::string gbkName = "\xc5\xe4\xd6\xc3.ini";            // 配置.ini
+  const std::string gbkName = "\xc5\xe4\xd6\xc3.ini";           // 配置.ini
   writeFile(archive(), testing::buildZip({{.name = utf8Name, .data = "utf-8", .flags = 1u << 11},
                                           {.name = gbkName, .data = "gbk"},
                                           {"empty-deflated.ini", ""},
@@ -162,7 +169,7 @@ TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
 
 TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc) {
   writeZip(archive(), {{"z.ini", "zz", kDeflatedMethod, {2017, 10, 31, 11, 57, 40}},
-                         {"a.ini", "aa", kDeflatedMethod, {2017, 10, 31, 12, 25, 2}}});
+                       {"a.ini", "aa", kDeflatedMethod, {2017, 10, 31, 12, 25, 2}}});
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
   EXPECT_EQ(modificationTime(target() / "z.ini"), utcSeconds(2017, 10, 31, 11, 57, 40));
   EXPECT_EQ(modificationTime(target() / "a.ini"), utcSeconds(2017, 10, 31, 12, 25, 2));
@@ -171,9 +178,9 @@ TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc)
 
 TEST_F(ExtractArchiveTest, DirectoryEntriesAndNestedNames) {
   writeZip(archive(), {{"empty/", ""},
-                                  {"deep/er/file.txt", "nested"},
-                                  {"a/./b/../c.txt", "resolved inside"},
-                                  {"win\\style.txt", "backslash separates"}});
+                       {"deep/er/file.txt", "nested"},
+                       {"a/./b/../c.txt", "resolved inside"},
+                       {"win\\style.txt", "backslash separates"}});
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
   EXPECT_TRUE(fs::is_directory(target() / "empty"));
   EXPECT_EQ(readFile(target() / "deep" / "er" / "file.txt"), "nested");
@@ -182,8 +189,8 @@ TEST_F(ExtractArchiveTest, DirectoryEntriesAndNestedNames) {
 }
 
 TEST_F(ExtractArchiveTest, HostileNamesAreRefusedBeforeAnythingIsWritten) {
-  const char* names[] = {"..\\x",    "../x",        "/abs",     "\\abs", "a/../../x",
-                         "a\\..\\..\\x", "C:\\x",   "C:x",      "..",    "\\\\host\\share\\x",
+  const char* names[] = {"..\\x",        "../x",  "/abs", "\\abs", "a/../../x",
+                         "a\\..\\..\\x", "C:\\x", "C:x",  "..",    "\\\\host\\share\\x",
                          "./../x"};
   fs::create_directory(target());
   for (const char* name : names) {

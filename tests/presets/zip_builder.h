@@ -29,7 +29,7 @@ inline constexpr std::uint16_t kDeflatedMethod = 8;
 
 struct BuiltEntry {
   std::string name;
-  std::string data;  // the unpacked bytes
+  std::string data;                        // the unpacked bytes
   std::uint16_t method = kDeflatedMethod;  // other methods store `data` as it is
   DosTime time;
   std::uint16_t flags = 0;
@@ -83,7 +83,8 @@ struct Written {
 
 // Local headers and data in order, then the central directory, then the end record
 // (with the given comment). Version 2.0, no extra fields, no data descriptors.
-inline std::string buildZip(const std::vector<BuiltEntry>& entries, const std::string& comment = "") {
+inline std::string buildZip(const std::vector<BuiltEntry>& entries,
+                            const std::string& comment = "") {
   using namespace zip_detail;
   std::string out;
   std::vector<Written> written;
@@ -92,7 +93,7 @@ inline std::string buildZip(const std::vector<BuiltEntry>& entries, const std::s
       written.push_back(written.at(*entry.sharesDataOf));
       continue;
     }
-    const std::string stored = entry.storedBytes ? *entry.storedBytes
+    const std::string stored = entry.storedBytes                 ? *entry.storedBytes
                                : entry.method == kDeflatedMethod ? deflateRaw(entry.data)
                                                                  : entry.data;
     Written w{static_cast<std::uint32_t>(out.size()), entry.crc.value_or(crcOf(entry.data)),
