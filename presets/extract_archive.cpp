@@ -1,95 +1,30 @@
 #include "presets/extract_archive.h"
 
-#include <minizip/unzip.h>
-
 #include <array>
-#include <cstdint>
-#include <ctime>
-#include <fstream>
-#include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "presets/file_ops.h"
+#include "presets/program_path.h"
+#include "presets/zip_reader.h"
 #include "text/gbk.h"
 
 namespace larkbox {
 namespace {
 
-constexpr unsigned long kEncryptedFlag = 1u << 0;
-constexpr unsigned long kUtf8NameFlag = 1u << 11;
-
-struct UnzCloser {
-  void operator()(void* archive) const { unzClose(archive); }
+// An entry as it will be unpacked: where it goes below the target and what it is.
+struct PlannedEntry {
+  const ZipEntry* entry = nullptr;
+  std::vector<std::string> pieces;  // folder names below the target, GBK
+  bool isDirectory = false;
 };
-using ArchiveHandle = std::unique_ptr<void, UnzCloser>;
 
-bool isSeparator(unsigned char c) { return c == '\\' || c == '/'; }
-
-// Splits at "\" and "/", stepping over GBK double-byte characters so that a trail byte
-// of 0x5C is not taken for a separator. Empty pieces are kept.
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> pieces(1);
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto c = static_cast<unsigned char>(path[i]);
-    if (c >= 0x80 && i + 1 < path.size()) {
-      pieces.back() += path.substr(i, 2);
-      ++i;
-    } else if (isSeparator(c)) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += path[i];
-    }
-  }
-  return pieces;
-}
-
-bool endsWithSeparator(const std::string& path) {
-  const std::vector<std::string> pieces = splitPath(path);
-  return pieces.size() > 1 && pieces.back().empty();
-}
-
-bool hasDriveLetter(const std::string& piece) {
-  return piece.size() >= 2 && piece[1] == ':' &&
-         ((piece[0] >= 'A' && piece[0] <= 'Z') || (piece[0] >= 'a' && piece[0] <= 'z'));
-}
-
-// The folders of an entry name relative to the target, with "." dropped and ".."
-// resolved; nothing when the name is absolute or climbs out of the target.
-std::optional<std::vector<std::string>> safeRelativePieces(const std::string& name) {
-  const std::vector<std::string> pieces = splitPath(name);
-  if (pieces.front().empty() && pieces.size() > 1) return std::nullopt;  // "/x", "\x", "\\host"
-  if (hasDriveLetter(pieces.front())) return std::nullopt;               // "C:x", "C:\x"
-  std::vector<std::string> kept;
-  for (const std::string& piece : pieces) {
-    if (piece.empty() || piece == ".") continue;
-    if (piece == "..") {
-      if (kept.empty()) return std::nullopt;
-      kept.pop_back();
-      continue;
-    }
-    kept.push_back(piece);
-  }
-  return kept;
-}
-
-// Creates the folders of `pieces` below `base` (which ends in a separator), those that
-// are missing, outermost first.
-bool createFolders(const std::string& base, const std::vector<std::string>& pieces,
-                   std::size_t count) {
-  std::string path = base;
-  for (std::size_t i = 0; i < count; ++i) {
-    path += pieces[i];
-    if (!isFolder(Text(path)) && !createFolder(Text(path))) return false;
-    path += '\\';
-  }
-  return true;
-}
-
-// Creates every missing folder along a folder path (ending in a separator).
+// Creates every missing folder along the target's own path (ending in a separator).
+// This is the caller's path, so the system resolves it, links included.
 bool createFolderPath(const std::string& folder) {
-  std::vector<std::string> pieces = splitPath(folder);
+  std::vector<std::string> pieces = splitProgramPath(folder);
   pieces.pop_back();  // the empty piece after the trailing separator
   std::string path;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -105,87 +40,82 @@ bool createFolderPath(const std::string& folder) {
   return isFolder(Text(folder));
 }
 
-bool beginsWithLocalHeader(const Text& archivePath) {
-  std::ifstream in(nativePath(archivePath), std::ios::binary);
+bool beginsWithLocalHeader(const InputFile& archive) {
   std::array<char, 4> signature{};
-  return in.read(signature.data(), signature.size()) &&
+  return archive.readAt(0, signature.data(), signature.size()) &&
          std::string_view(signature.data(), signature.size()) == std::string_view("PK\3\4", 4);
 }
 
-struct EntryInfo {
-  std::string name;  // GBK
-  unsigned long flags = 0;
-  unsigned long dosDate = 0;
-};
-
-std::optional<EntryInfo> currentEntry(void* archive) {
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-    return std::nullopt;
-  std::string raw(info.size_filename, '\0');
-  if (unzGetCurrentFileInfo64(archive, &info, raw.data(), static_cast<uLong>(raw.size()), nullptr,
-                              0, nullptr, 0) != UNZ_OK)
-    return std::nullopt;
-  EntryInfo entry;
-  // A zero byte ends a name, as it would for the operating system.
-  raw = raw.substr(0, raw.find('\0'));
-  entry.name = (info.flag & kUtf8NameFlag) != 0 ? utf8ToGbk(raw).str() : raw;
-  entry.flags = info.flag;
-  entry.dosDate = info.dosDate;
-  return entry;
-}
-
-// The stored MS-DOS local date and time, read as UTC.
-std::int64_t dosDateToUnixSeconds(unsigned long dosDate) {
-  const unsigned long date = dosDate >> 16;
-  const unsigned long time = dosDate & 0xFFFF;
-  std::tm utc{};
-  utc.tm_year = static_cast<int>(1980 + (date >> 9)) - 1900;
-  utc.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  utc.tm_mday = static_cast<int>(date & 0x1F);
-  utc.tm_hour = static_cast<int>(time >> 11);
-  utc.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  utc.tm_sec = static_cast<int>((time & 0x1F) * 2);
-  return static_cast<std::int64_t>(timegm(&utc));
-}
-
-// Every entry name must stay inside the target; checked before anything is written.
-bool allNamesSafe(void* archive) {
-  for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE;
-       status = unzGoToNextFile(archive)) {
-    if (status != UNZ_OK) return false;
-    const std::optional<EntryInfo> entry = currentEntry(archive);
-    if (!entry || !safeRelativePieces(entry->name)) return false;
+// Every entry's place below the target; nothing when any name is absolute or climbs
+// out, so that a hostile archive is refused before anything is written.
+std::optional<std::vector<PlannedEntry>> planEntries(const std::vector<ZipEntry>& entries) {
+  std::vector<PlannedEntry> plan;
+  plan.reserve(entries.size());
+  for (const ZipEntry& entry : entries) {
+    const std::string name = entry.hasUtf8Name() ? utf8ToGbk(entry.name).str() : entry.name;
+    std::optional<std::vector<std::string>> pieces = safeRelativePieces(name);
+    if (!pieces) return std::nullopt;
+    plan.push_back({&entry, std::move(*pieces), endsWithSeparator(name)});
   }
-  return true;
+  return plan;
 }
 
-bool unpackFile(void* archive, const EntryInfo& entry, const Text& outputPath) {
-  if ((entry.flags & kEncryptedFlag) != 0) return false;
-  // The entry's data is opened before the file is touched, so that an entry of an
-  // unknown method leaves the existing file as it was.
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  makeFileNormal(outputPath);
-  bool ok = false;
-  {
-    OutputFile file(outputPath);
-    if (file.isOpen()) {
-      std::vector<char> buffer(64 * 1024);
-      int read = 0;
-      ok = true;
-      while (ok && (read = unzReadCurrentFile(archive, buffer.data(),
-                                              static_cast<unsigned>(buffer.size()))) > 0) {
-        ok = file.write(buffer.data(), static_cast<std::size_t>(read));
-      }
-      ok = ok && read == 0;
-      ok = ok && file.setTimes(dosDateToUnixSeconds(entry.dosDate));
-      ok = file.close() && ok;
-    }
+// Enters (and creates where missing) the first `count` folders of `pieces` below the
+// target, never through a link; count is at least 1. Not open when one cannot be
+// entered.
+FolderHandle enterFolders(const FolderHandle& target, const std::vector<std::string>& pieces,
+                          std::size_t count) {
+  FolderHandle reached = target.openChild(Text(pieces[0]), MissingFolder::create);
+  for (std::size_t i = 1; i < count && reached.isOpen(); ++i)
+    reached = reached.openChild(Text(pieces[i]), MissingFolder::create);
+  return reached;
+}
+
+// The stored MS-DOS local date and time, read as UTC. Out-of-range fields carry over
+// into the next larger unit (month 0 is December of the year before), as timegm does.
+std::int64_t dosDateTimeToUnixSeconds(std::uint32_t dosDateTime) {
+  using namespace std::chrono;
+  const std::uint32_t date = dosDateTime >> 16;
+  const std::uint32_t time = dosDateTime & 0xFFFF;
+  const int monthsFromYear = static_cast<int>((date >> 5) & 0x0F) - 1;
+  const int yearCarry = monthsFromYear < 0 ? -1 : monthsFromYear / 12;
+  const auto month = static_cast<unsigned>(monthsFromYear - yearCarry * 12 + 1);
+  const sys_days firstOfMonth =
+      year(static_cast<int>(1980 + (date >> 9)) + yearCarry) / std::chrono::month(month) / 1;
+  const auto dayOfMonth = static_cast<int>(date & 0x1F);
+  const seconds since = firstOfMonth.time_since_epoch() + days(dayOfMonth - 1) + hours(time >> 11) +
+                        minutes((time >> 5) & 0x3F) + seconds((time & 0x1F) * 2);
+  return since.count();
+}
+
+// Unpacks a file entry into a new file beside its place and puts it there only when
+// it is complete and checked; on any failure the old file stays exactly as it was.
+bool unpackFile(const InputFile& archive, const ZipEntry& entry, const FolderHandle& folder,
+                const std::string& name) {
+  // The entry's data is located first, so that an entry of an unknown method or an
+  // encrypted one does not even create a temporary file.
+  const std::optional<std::uint64_t> dataOffset = zipEntryDataOffset(archive, entry);
+  if (!dataOffset) return false;
+  NewFile file(folder);
+  return file.isOpen() &&
+         unpackZipEntry(archive, entry, *dataOffset,
+                        [&file](std::span<const char> block) {
+                          return file.write(block.data(), block.size());
+                        }) &&
+         file.setTimes(dosDateTimeToUnixSeconds(entry.dosDateTime)) && file.commit(Text(name));
+}
+
+bool unpackEntry(const InputFile& archive, const FolderHandle& target,
+                 const PlannedEntry& planned) {
+  if (planned.isDirectory) {
+    return planned.pieces.empty() ||
+           enterFolders(target, planned.pieces, planned.pieces.size()).isOpen();
   }
-  // Also checks the CRC when the whole entry was read.
-  ok = unzCloseCurrentFile(archive) == UNZ_OK && ok;
-  makeFileNormal(outputPath);
-  return ok;
+  if (planned.pieces.empty()) return false;
+  const std::size_t parents = planned.pieces.size() - 1;
+  if (parents == 0) return unpackFile(archive, *planned.entry, target, planned.pieces.back());
+  const FolderHandle folder = enterFolders(target, planned.pieces, parents);
+  return folder.isOpen() && unpackFile(archive, *planned.entry, folder, planned.pieces.back());
 }
 
 }  // namespace
@@ -196,30 +126,20 @@ int extractArchive(const Text& archivePath, const Text& folderPath) {
   std::string folder = folderPath.str();
   if (!endsWithSeparator(folder)) folder += '\\';
   if (!isFolder(Text(folder)) && !createFolderPath(folder)) return kUnpackFailed;
+  // Resolved once; everything below is reached from this handle without links.
+  const FolderHandle target = FolderHandle::open(Text(folder));
+  if (!target.isOpen()) return kUnpackFailed;
 
-  if (!beginsWithLocalHeader(archivePath)) return kUnpackFailed;
-  ArchiveHandle archive(unzOpen64(nativePath(archivePath).c_str()));
-  if (!archive || !allNamesSafe(archive.get())) return kUnpackFailed;
+  const InputFile archive(archivePath);
+  if (!archive.isOpen() || !beginsWithLocalHeader(archive)) return kUnpackFailed;
+  const std::optional<std::vector<ZipEntry>> entries =
+      readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
+  if (!entries) return kUnpackFailed;
+  const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
+  if (!plan) return kUnpackFailed;
 
-  for (int status = unzGoToFirstFile(archive.get()); status != UNZ_END_OF_LIST_OF_FILE;
-       status = unzGoToNextFile(archive.get())) {
-    if (status != UNZ_OK) return kUnpackFailed;
-    const std::optional<EntryInfo> entry = currentEntry(archive.get());
-    if (!entry) return kUnpackFailed;
-    const std::optional<std::vector<std::string>> pieces = safeRelativePieces(entry->name);
-    if (!pieces) return kUnpackFailed;
-    if (endsWithSeparator(entry->name)) {
-      if (!createFolders(folder, *pieces, pieces->size())) return kUnpackFailed;
-      continue;
-    }
-    if (pieces->empty() || !createFolders(folder, *pieces, pieces->size() - 1))
-      return kUnpackFailed;
-    std::string outputPath = folder;
-    for (std::size_t i = 0; i < pieces->size(); ++i) {
-      if (i > 0) outputPath += '\\';
-      outputPath += (*pieces)[i];
-    }
-    if (!unpackFile(archive.get(), *entry, Text(outputPath))) return kUnpackFailed;
+  for (const PlannedEntry& planned : *plan) {
+    if (!unpackEntry(archive, target, planned)) return kUnpackFailed;
   }
   return kArchiveUnpacked;
 }

@@ -2,6 +2,9 @@
 // presets are installed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "text/text.h"
 
 namespace larkbox {
@@ -10,6 +13,12 @@ inline constexpr int kArchiveUnpacked = 1;
 inline constexpr int kUnpackFailed = 0;
 inline constexpr int kNoArchive = -1;
 
+// Caps on what one archive may unpack: the presets hold 11 entries and about 17 KB,
+// a game's configuration folder a few dozen files of kilobytes. An archive past a cap
+// is refused before anything is written.
+inline constexpr std::size_t kMaxArchiveEntries = 1024;
+inline constexpr std::uint64_t kMaxUnpackedBytes = 16 * 1024 * 1024;
+
 // Unpacks every entry of the archive at archivePath into folderPath, in the order of
 // the archive's central directory. Paths are program paths (see file_ops.h).
 //
@@ -17,18 +26,28 @@ inline constexpr int kNoArchive = -1;
 //   nothing is changed then, not even the folder created.
 // - The folder gets a trailing "\" if it has none; when it is missing, every missing
 //   folder along its path is created, outermost first (kUnpackFailed when one cannot
-//   be).
-// - kUnpackFailed (0) when the file does not begin with "PK\3\4" or is not a readable
-//   ZIP archive, and before anything is written when any entry's name is absolute
-//   (leading "/" or "\", or a drive letter) or climbs out of the folder with "..":
-//   an archive never writes outside its target folder. "." and ".." that stay inside
-//   are resolved, and "/" and "\" both separate folders.
-// - A directory entry creates its folder (with missing parents); a file entry creates
-//   missing parent folders, makes an existing file normal (writable), creates or
-//   truncates it, writes the unpacked data, stamps the creation, access and write times
-//   with the entry's stored date and time read as UTC, and makes it normal again.
-// - The first entry that cannot be unpacked (file not creatable or writable, entry
-//   encrypted, data corrupt) ends the run with kUnpackFailed; the entries before it
+//   be). The folder's own path is resolved once, as the system resolves it.
+// - kUnpackFailed (0) when the file does not begin with "PK\3\4" or is not a ZIP
+//   archive this reader takes (see zip_reader.h: no zip64, no split archives), and
+//   before anything is written when any entry's name is absolute (leading "/" or "\",
+//   or a drive letter) or climbs out of the folder with "..", when the archive has
+//   more than kMaxArchiveEntries entries or its stored unpacked sizes add up to more
+//   than kMaxUnpackedBytes, or when entries overlap: an archive never writes outside
+//   its target folder nor more than the caps. "." and ".." that stay inside are
+//   resolved, and "/" and "\" both separate folders.
+// - Below the folder nothing is written through a link: every folder is entered
+//   without following one (a link where a folder is needed fails the entry), and a
+//   file entry is unpacked into a new temporary file beside its place, checked
+//   (exactly the stored size, matching CRC-32), stamped with the entry's stored date
+//   and time read as UTC (creation where the platform keeps one, access and write
+//   times) and only then renamed over the old name, replacing a file or a link itself;
+//   the result is a normal (writable) file.
+// - A directory entry creates its folders; a file entry creates missing parent
+//   folders.
+// - The first entry that cannot be unpacked (encrypted, a method other than stored or
+//   deflated, corrupt data, a wrong size or CRC, a folder in the way, a file that
+//   cannot be created or replaced) ends the run with kUnpackFailed: that entry's old
+//   file is left exactly as it was and no temporary file stays, the entries before it
 //   stay unpacked and the ones after it are not touched.
 // - kArchiveUnpacked (1) after the last entry.
 int extractArchive(const Text& archivePath, const Text& folderPath);

@@ -4,11 +4,21 @@
 // kept as written (never normalised away here). Each platform file maps such a path to
 // a native one; on POSIX every "\" becomes "/" and the text is converted to UTF-8, so
 // "<folder>\..\Local" climbs through the real folder as the operating system resolves
-// it. This header is the only thing the installer knows of the operating system; a
-// Windows build replaces file_ops_posix.cpp and app_data_folder_posix.cpp only.
+// it; on Windows the text becomes UTF-16 through code page 936. This header is the only
+// thing the installer and the extractor know of the operating system; a Windows build
+// replaces file_ops_posix.cpp and app_data_folder_posix.cpp only.
+//
+// Writing never goes through a link. A path the caller gives (the configuration folder,
+// the archive's folder) is the user's own and is resolved as the system resolves it,
+// links included; below such a folder, every folder is entered and every file replaced
+// through calls that refuse to follow a link (FolderHandle, NewFile), and a file is
+// only ever written under a fresh temporary name and then renamed over its place, which
+// replaces a link itself rather than its target. On Windows "link" means any reparse
+// point: symbolic links, junctions and mount points alike.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "text/text.h"
@@ -18,50 +28,158 @@ namespace larkbox {
 // The user's roaming application-data folder, ending in a backslash; the empty text
 // when there is none. It is never created here. On Linux: the roaming folder of the
 // game's Steam Play prefix, else that of the Wine prefix ($WINEPREFIX or ~/.wine).
+// Windows: SHGetSpecialFolderPathW with CSIDL_APPDATA, not created.
 Text appDataFolder();
 
-// Creates the file or truncates an existing one and writes the whole buffer. False
-// for an empty path, a file that cannot be created (a missing folder on the path is
-// not created) or a write that fails part-way.
+// Puts the buffer into the file at path: the whole buffer is written to a new file
+// beside it (NewFile) which then replaces the name, so the name ends up holding exactly
+// the buffer, or, on failure, whatever it held before. A link at that name is replaced
+// itself; its target is never written. False for an empty path, a path ending in a
+// separator, a folder that does not exist (none is created), a name taken by a folder,
+// or a write that fails. The folder part of the path is followed as given.
 bool writeBytesToFile(const Text& path, const Bytes& bytes);
 
-// Removes the file. False for an empty path or when nothing was removed.
+// Removes the name: a link is removed itself, never its target; a folder is not
+// removed. False for an empty path or when nothing was removed.
+// POSIX: unlink. Windows: DeleteFileW, which removes a symbolic link itself.
 bool deleteFile(const Text& path);
 
 // The native form of a program path (see above). Empty for an empty path.
 std::string nativePath(const Text& path);
 
+// Whether a file or folder is at the path, links followed. POSIX: stat. Windows:
+// CreateFileW(FILE_FLAG_BACKUP_SEMANTICS) + GetFileInformationByHandle.
 bool isFile(const Text& path);
 bool isFolder(const Text& path);
 
 // Creates one folder whose parent exists. True when it exists afterwards.
+// POSIX: mkdir. Windows: CreateDirectoryW.
 bool createFolder(const Text& path);
 
-// Makes an existing file "normal": writable by its owner and, where the platform has
-// them, without the read-only, hidden and system attributes. False when there is no
-// such file or its attributes cannot be changed.
-bool makeFileNormal(const Text& path);
+// What opening a child folder does when the name is not there.
+enum class MissingFolder { fail, create };
 
-// A file opened for writing, created or truncated, not shared with other writers
-// where the platform can refuse them. Closed by its destructor.
-class OutputFile final {
+// An open folder that later calls work in, so that the folder cannot be swapped for
+// another behind the program's back while it is in use. Move-only; closed by its
+// destructor. A default-constructed one is not open.
+//
+// POSIX: a directory file descriptor; children are reached with openat/mkdirat/
+// renameat relative to it. Windows: a handle from CreateFileW with
+// FILE_FLAG_BACKUP_SEMANTICS, shared for reading and writing but not for deletion (so
+// the folder cannot be renamed or removed while the handle is open), and the folder's
+// full path, from which the children's full paths are built.
+class FolderHandle final {
  public:
-  explicit OutputFile(const Text& path);
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  FolderHandle();
+  ~FolderHandle();
+  FolderHandle(FolderHandle&&) noexcept;
+  FolderHandle& operator=(FolderHandle&&) noexcept;
 
-  bool isOpen() const { return handle_ >= 0; }
-  // Writes the whole buffer; false when the file is not open or a write fails.
-  bool write(const char* data, std::size_t size);
-  // Sets the creation (where the platform keeps one), last-access and last-write
-  // times, given as seconds since 1970-01-01 UTC.
-  bool setTimes(std::int64_t unixSeconds);
-  // Closes the file; false when the platform reports a failure while flushing.
-  bool close();
+  // Opens the folder at a program path, resolved once as the system resolves it (a
+  // link along the path, or the folder itself being a link, is followed: it is the
+  // caller's path). Not open when the path is empty or no folder is there.
+  // POSIX: open(O_DIRECTORY). Windows: CreateFileW as above, then
+  // GetFinalPathNameByHandleW for the resolved path.
+  static FolderHandle open(const Text& path);
+
+  // Opens the folder `name` inside this one, never through a link: a link of that name
+  // (to a folder or anything else) makes it fail, as does a file. `name` is one piece:
+  // empty, ".", "..", or a name holding "\", "/" or (on Windows) ":" fails. A missing
+  // folder is created first with MissingFolder::create.
+  // POSIX: mkdirat when missing, then openat(O_DIRECTORY | O_NOFOLLOW).
+  // Windows: CreateDirectoryW when missing, then CreateFileW with
+  // FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS and
+  // GetFileInformationByHandle: not open when FILE_ATTRIBUTE_REPARSE_POINT is set or
+  // FILE_ATTRIBUTE_DIRECTORY is not. The parent's handle, held without delete sharing,
+  // keeps the full path meaning the same folder.
+  FolderHandle openChild(const Text& name, MissingFolder missing) const;
+
+  bool isOpen() const;
 
  private:
-  std::intptr_t handle_ = -1;  // file descriptor or HANDLE of the platform
+  friend class NewFile;
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+// A file being written under a fresh temporary name in a folder, which later takes the
+// place of its final name there in one step (commit). Until then, and whenever a step
+// fails, the file at the final name is left exactly as it was; a NewFile that is not
+// committed removes its temporary file when it is destroyed, so nothing of it stays.
+// The folder must outlive the NewFile.
+//
+// The temporary name is ".larkbox-<number>.tmp", created exclusively (never an existing
+// name, never through a link) and retried with another number when taken.
+// POSIX: openat(O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY), mode 0666 less the umask.
+// Windows: CreateFileW(GENERIC_WRITE, no sharing, CREATE_NEW, FILE_ATTRIBUTE_NORMAL |
+// FILE_FLAG_OPEN_REPARSE_POINT).
+class NewFile final {
+ public:
+  explicit NewFile(const FolderHandle& folder);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // False when the folder is not open or no temporary file could be created.
+  bool isOpen() const;
+
+  // Writes the whole buffer at the end; false when not open or a write fails.
+  // POSIX: write. Windows: WriteFile.
+  bool write(const char* data, std::size_t size);
+
+  // Sets the creation (where the platform keeps one), last-access and last-write
+  // times, given as seconds since 1970-01-01 UTC, on the open file.
+  // POSIX: futimens (POSIX keeps no settable creation time). Windows: SetFileTime.
+  bool setTimes(std::int64_t unixSeconds);
+
+  // Closes the file and renames it over `name` in the folder, replacing what is there:
+  // a file, or a link itself (its target is never touched); a folder of that name is
+  // not replaced and the commit fails. The result is a "normal" file: writable by its
+  // owner and, where the platform has them, without the read-only, hidden and system
+  // attributes. On POSIX it takes the permission bits of the regular file it replaces,
+  // with owner-write added, or keeps 0666 less the umask when there was none. False,
+  // with the temporary file removed and `name` untouched, when not open, when `name`
+  // is not one piece (see FolderHandle::openChild), when closing reports an error, or
+  // when the rename fails. A NewFile is committed at most once.
+  // POSIX: fstatat(AT_SYMLINK_NOFOLLOW) + fchmod, close, renameat.
+  // Windows: CloseHandle; clear the read-only, hidden and system attributes of the
+  // name itself (CreateFileW(FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT) +
+  // SetFileInformationByHandle(FileBasicInfo), so a link's target is never changed),
+  // since a read-only name cannot be replaced; MoveFileExW(MOVEFILE_REPLACE_EXISTING),
+  // which replaces a link itself; then SetFileAttributesW(FILE_ATTRIBUTE_NORMAL) on the
+  // name, which now holds the new file.
+  bool commit(const Text& name);
+
+ private:
+  void discard();
+
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+// A file opened for reading at any offset. Links on its path are followed (reading
+// cannot write anywhere). Closed by its destructor.
+// POSIX: open(O_RDONLY), fstat, pread. Windows: CreateFileW(GENERIC_READ,
+// FILE_SHARE_READ | FILE_SHARE_DELETE), GetFileSizeEx, ReadFile with an OVERLAPPED
+// offset.
+class InputFile final {
+ public:
+  // Not open when the path is empty or holds no regular file.
+  explicit InputFile(const Text& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool isOpen() const;
+  // The size when the file was opened; 0 when not open.
+  std::uint64_t size() const;
+  // Reads exactly `size` bytes at `offset`; false when not open, when the range goes
+  // past the end or when a read fails.
+  bool readAt(std::uint64_t offset, char* data, std::size_t size) const;
+
+ private:
+  struct Native;
+  std::unique_ptr<Native> native_;
 };
 
 }  // namespace larkbox

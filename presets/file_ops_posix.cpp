@@ -1,11 +1,14 @@
-// POSIX side of the file layer: "\" becomes "/", GBK becomes UTF-8, and Windows'
-// "normal" attributes become "writable by the owner".
+// POSIX side of the file layer: "\" becomes "/", GBK becomes UTF-8, Windows' "normal"
+// attributes become "writable by the owner", and everything below a folder the caller
+// named is reached relative to an open descriptor without following links.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 #include "presets/file_ops.h"
 #include "text/gbk.h"
@@ -22,14 +25,13 @@ std::string nativePath(const Text& path) {
 
 namespace {
 
-int openForWriting(const Text& path) {
-  if (path.empty()) return -1;
-  const std::string native = nativePath(path);
-  int fd;
-  do {
-    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// The native form of one piece of a path; nothing when it is not a single name that
+// stays in its folder.
+std::optional<std::string> nativePiece(const Text& name) {
+  std::string native = gbkToUtf8(name);
+  if (native.empty() || native == "." || native == "..") return std::nullopt;
+  if (native.find_first_of("/\\") != std::string::npos) return std::nullopt;
+  return native;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -49,16 +51,21 @@ bool statPath(const Text& path, struct stat& info) {
   return !path.empty() && ::stat(nativePath(path).c_str(), &info) == 0;
 }
 
-}  // namespace
-
-bool writeBytesToFile(const Text& path, const Bytes& bytes) {
-  OutputFile file(path);
-  if (!file.isOpen()) return false;
-  const bool written = file.write(bytes.data(), bytes.str().size());
-  return file.close() && written;
+void closeDescriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
+// A name no one else is likely to use; taken names are skipped by the caller.
+std::string temporaryName() {
+  static std::atomic<unsigned> counter{0};
+  return ".larkbox-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
 bool deleteFile(const Text& path) {
+  // unlink removes a link itself and refuses a folder.
   return !path.empty() && ::unlink(nativePath(path).c_str()) == 0;
 }
 
@@ -78,36 +85,156 @@ bool createFolder(const Text& path) {
   return errno == EEXIST && isFolder(path);
 }
 
-bool makeFileNormal(const Text& path) {
-  struct stat info{};
-  if (!statPath(path, info) || !S_ISREG(info.st_mode)) return false;
-  if ((info.st_mode & S_IWUSR) != 0) return true;
-  return ::chmod(nativePath(path).c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+// --- FolderHandle ---
+
+struct FolderHandle::Native {
+  explicit Native(int descriptor) : fd(descriptor) {}
+  ~Native() { closeDescriptor(fd); }
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+  int fd = -1;
+};
+
+FolderHandle::FolderHandle() = default;
+FolderHandle::~FolderHandle() = default;
+FolderHandle::FolderHandle(FolderHandle&&) noexcept = default;
+FolderHandle& FolderHandle::operator=(FolderHandle&&) noexcept = default;
+
+bool FolderHandle::isOpen() const { return native_ != nullptr && native_->fd >= 0; }
+
+FolderHandle FolderHandle::open(const Text& path) {
+  FolderHandle folder;
+  if (path.empty()) return folder;
+  const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) folder.native_ = std::make_unique<Native>(fd);
+  return folder;
 }
 
-OutputFile::OutputFile(const Text& path) : handle_(openForWriting(path)) {}
-
-OutputFile::~OutputFile() { close(); }
-
-bool OutputFile::write(const char* data, std::size_t size) {
-  return isOpen() && writeAll(static_cast<int>(handle_), data, size);
+FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) const {
+  FolderHandle child;
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!isOpen() || !piece) return child;
+  // mkdirat never follows a link of that name: it fails with EEXIST, and the open
+  // below then refuses the link.
+  if (missing == MissingFolder::create && ::mkdirat(native_->fd, piece->c_str(), 0777) != 0 &&
+      errno != EEXIST)
+    return child;
+  const int fd =
+      ::openat(native_->fd, piece->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) child.native_ = std::make_unique<Native>(fd);
+  return child;
 }
 
-bool OutputFile::setTimes(std::int64_t unixSeconds) {
+// --- NewFile ---
+
+struct NewFile::Native {
+  int folder = -1;  // borrowed from the FolderHandle
+  int fd = -1;
+  std::string temporary;
+  bool committed = false;
+};
+
+NewFile::NewFile(const FolderHandle& folder) {
+  if (!folder.isOpen()) return;
+  auto native = std::make_unique<Native>();
+  native->folder = folder.native_->fd;
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts && native->fd < 0; ++attempt) {
+    native->temporary = temporaryName();
+    do {
+      native->fd = ::openat(native->folder, native->temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (native->fd < 0 && errno == EINTR);
+    if (native->fd < 0 && errno != EEXIST) return;
+  }
+  if (native->fd >= 0) native_ = std::move(native);
+}
+
+// Removes the temporary name unless it became the final one.
+void NewFile::discard() {
+  if (native_ == nullptr) return;
+  closeDescriptor(native_->fd);
+  if (!native_->committed && !native_->temporary.empty())
+    ::unlinkat(native_->folder, native_->temporary.c_str(), 0);
+  native_->temporary.clear();
+}
+
+NewFile::~NewFile() { discard(); }
+
+bool NewFile::isOpen() const { return native_ != nullptr && native_->fd >= 0; }
+
+bool NewFile::write(const char* data, std::size_t size) {
+  return isOpen() && writeAll(native_->fd, data, size);
+}
+
+bool NewFile::setTimes(std::int64_t unixSeconds) {
   if (!isOpen()) return false;
-  // POSIX keeps no settable creation time; access and modification times are set.
   struct timespec times[2];
   times[0].tv_sec = static_cast<time_t>(unixSeconds);
   times[0].tv_nsec = 0;
   times[1] = times[0];
-  return ::futimens(static_cast<int>(handle_), times) == 0;
+  return ::futimens(native_->fd, times) == 0;
 }
 
-bool OutputFile::close() {
+bool NewFile::commit(const Text& name) {
   if (!isOpen()) return false;
-  const int fd = static_cast<int>(handle_);
-  handle_ = -1;
-  return ::close(fd) == 0;
+  const std::optional<std::string> piece = nativePiece(name);
+  bool ok = piece.has_value();
+  if (ok) {
+    // A "normal" file keeps the permission bits of the file it replaces, with
+    // owner-write added; a link's bits are not copied, nor its target's.
+    struct stat old{};
+    if (::fstatat(native_->folder, piece->c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode))
+      ok = ::fchmod(native_->fd, (old.st_mode & 0777) | S_IWUSR) == 0;
+  }
+  const int fd = native_->fd;
+  native_->fd = -1;
+  // Linux closes the descriptor even when close reports EINTR.
+  ok = (::close(fd) == 0 || errno == EINTR) && ok;
+  // renameat replaces a link of that name itself and refuses to replace a folder.
+  ok = ok && ::renameat(native_->folder, native_->temporary.c_str(), native_->folder,
+                        piece->c_str()) == 0;
+  native_->committed = ok;
+  if (!ok) discard();
+  return ok;
+}
+
+// --- InputFile ---
+
+struct InputFile::Native {
+  ~Native() { closeDescriptor(fd); }
+  int fd = -1;
+  std::uint64_t size = 0;
+};
+
+InputFile::InputFile(const Text& path) {
+  if (path.empty()) return;
+  auto native = std::make_unique<Native>();
+  native->fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info{};
+  if (native->fd < 0 || ::fstat(native->fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  native->size = static_cast<std::uint64_t>(info.st_size);
+  native_ = std::move(native);
+}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::isOpen() const { return native_ != nullptr; }
+
+std::uint64_t InputFile::size() const { return isOpen() ? native_->size : 0; }
+
+bool InputFile::readAt(std::uint64_t offset, char* data, std::size_t size) const {
+  if (!isOpen() || offset > native_->size || size > native_->size - offset) return false;
+  while (size > 0) {
+    const ssize_t read = ::pread(native_->fd, data, size, static_cast<off_t>(offset));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return false;
+    data += read;
+    offset += static_cast<std::uint64_t>(read);
+    size -= static_cast<std::size_t>(read);
+  }
+  return true;
 }
 
 }  // namespace larkbox

@@ -1,10 +1,18 @@
 // Feeds arbitrary bytes to extractArchive as an archive file and checks that nothing
-// appears outside the target folder, whatever the entry names say.
+// appears outside the target folder, whatever the entry names say, and that links
+// planted in the target lead nowhere: the file, folder and missing name they point at
+// stay as they were.
+//
+// The work folder lives in memory (/dev/shm when it is a tmpfs) so that the file calls
+// of each run cost little; it falls back to the system's temporary folder.
+#include <sys/statfs.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "presets/extract_archive.h"
@@ -13,40 +21,84 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr long kTmpfsMagic = 0x01021994;
+constexpr const char* kBaitBytes = "bait: never to be written";
+
+fs::path memoryBackedFolder() {
+  struct statfs info{};
+  if (::statfs("/dev/shm", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic)
+    return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
+void removeWorkFolder();
+
 const fs::path& workFolder() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "larkbox-extract-fuzz-XXXXXX").string();
+    std::string pattern = (memoryBackedFolder() / "larkbox-extract-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(workFolder(), ignored);
-    });
     return fs::path(pattern);
   }();
+  // Registered once the path exists, so that it runs before the path is destroyed.
+  static const bool removedAtExit = std::atexit(removeWorkFolder) == 0;
+  (void)removedAtExit;
   return folder;
+}
+
+void removeWorkFolder() {
+  std::error_code ignored;
+  fs::remove_all(workFolder(), ignored);
+}
+
+fs::path run() { return workFolder() / "run"; }
+fs::path target() { return run() / "target"; }
+
+// What the planted links point at, made once.
+void makeBait() {
+  static const bool made = [] {
+    fs::create_directories(run() / "bait_folder");
+    std::ofstream(run() / "bait_file", std::ios::binary) << kBaitBytes;
+    return true;
+  }();
+  (void)made;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void abortUnlessOnlyExpectedNames() {
+  for (const auto& entry : fs::directory_iterator(workFolder())) {
+    if (entry.path().filename() != "run") std::abort();
+  }
+  for (const auto& entry : fs::directory_iterator(run())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "in.zip" && name != "target" && name != "bait_folder" && name != "bait_file")
+      std::abort();
+  }
+  if (!fs::is_empty(run() / "bait_folder")) std::abort();
+  if (fs::is_symlink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes)
+    std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path run = workFolder() / "run";
+  makeBait();
   std::error_code ignored;
-  fs::remove_all(run, ignored);
-  fs::create_directories(run / "target");
+  fs::remove_all(target(), ignored);
+  fs::create_directory(target());
+  fs::create_symlink("../bait_file", target() / "link_file");
+  fs::create_directory_symlink("../bait_folder", target() / "link_dir");
+  fs::create_symlink("../bait_missing", target() / "link_missing");
   {
-    std::ofstream out(run / "in.zip", std::ios::binary);
+    std::ofstream out(run() / "in.zip", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const int result = larkbox::extractArchive(larkbox::Text((run / "in.zip").string()),
-                                             larkbox::Text((run / "target").string() + "\\"));
+  const int result = larkbox::extractArchive(larkbox::Text((run() / "in.zip").string()),
+                                             larkbox::Text(target().string() + "\\"));
   if (result != larkbox::kArchiveUnpacked && result != larkbox::kUnpackFailed) std::abort();
-  // Only the archive and the target may be beside each other, one and two levels up.
-  for (const auto& entry : fs::directory_iterator(run)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "in.zip" && name != "target") std::abort();
-  }
-  for (const auto& entry : fs::directory_iterator(workFolder())) {
-    if (entry.path().filename() != "run") std::abort();
-  }
+  abortUnlessOnlyExpectedNames();
   return 0;
 }

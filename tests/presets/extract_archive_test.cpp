@@ -1,51 +1,29 @@
-// extractArchive on archives made here with minizip, including hostile ones.
+// extractArchive on archives built here, including hostile ones.
 #include "presets/extract_archive.h"
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
-#include <zlib.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "test_files.h"
+#include "zip_builder.h"
 
 namespace larkbox {
 namespace {
 
+using testing::kDeflatedMethod;
+using testing::kStoredMethod;
 using testing::modificationTime;
 using testing::readFile;
 using testing::snapshot;
 using testing::TempFolder;
 using testing::utcSeconds;
 using testing::writeFile;
+using testing::writeZip;
 namespace fs = std::filesystem;
-
-struct ZipEntry {
-  std::string name;
-  std::string data;
-  int method = Z_DEFLATED;
-  tm_zip time{8, 49, 22, 30, 9, 2017};  // 2017-10-30 22:49:08
-};
-
-// Writes an archive; false if minizip refused something.
-bool makeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-  if (zip == nullptr) return false;
-  bool ok = true;
-  for (const ZipEntry& entry : entries) {
-    zip_fileinfo info{};
-    info.tmz_date = entry.time;
-    ok = ok &&
-         zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                               entry.method, entry.method == 0 ? 0 : Z_DEFAULT_COMPRESSION,
-                               0) == ZIP_OK &&
-         zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())) ==
-             ZIP_OK &&
-         zipCloseFileInZip(zip) == ZIP_OK;
-  }
-  return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
 
 class ExtractArchiveTest : public ::testing::Test {
  protected:
@@ -59,7 +37,7 @@ class ExtractArchiveTest : public ::testing::Test {
 };
 
 TEST_F(ExtractArchiveTest, NoArchiveGivesMinusOneAndCreatesNothing) {
-  ASSERT_TRUE(makeZip(archive(), {{"a.txt", "a"}}));
+  writeZip(archive(), {{"a.txt", "a"}});
   fs::create_directory(temp_.path() / "folder.zip");
   struct Row {
     const char* label;
@@ -93,8 +71,78 @@ TEST_F(ExtractArchiveTest, FilesThatAreNotZipArchivesGiveZero) {
   }
 }
 
+// Overwrites `size` bytes (little-endian) of an archive at `at`.
+void patch(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBeforeWriting) {
+  const std::string plain = testing::buildZip({{"a.txt", "alpha"}, {"b.txt", "beta"}});
+  const std::size_t end = plain.size() - 22;
+  const std::size_t central = static_cast<unsigned char>(plain[end + 16]) |
+                              static_cast<unsigned char>(plain[end + 17]) << 8;
+  writeFile(archive(), plain);  // unchanged, it unpacks
+  ASSERT_EQ(extractArchive(text(archive()), text(temp_.path() / "control")), kArchiveUnpacked);
+  struct Row {
+    const char* label;
+    std::function<void(std::string&)> change;
+  };
+  const Row rows[] = {
+      {"zip64 entry count",
+       [&](std::string& b) {
+         patch(b, end + 8, 0xFFFF, 2);
+         patch(b, end + 10, 0xFFFF, 2);
+       }},
+      {"zip64 size in a central header",
+       [&](std::string& b) { patch(b, central + 24, 0xFFFFFFFF, 4); }},
+      {"zip64 end locator before the end record",
+       [&](std::string& b) { b.insert(end, std::string("PK\6\7", 4) + std::string(16, '\0')); }},
+      {"archive split over disks", [&](std::string& b) { patch(b, end + 4, 1, 2); }},
+      {"fewer entries on this disk than in all", [&](std::string& b) { patch(b, end + 8, 1, 2); }},
+      {"central directory running into the end record",
+       [&](std::string& b) {
+         patch(b, end + 12, static_cast<std::uint32_t>(end - central + 1), 4);
+       }},
+      {"second central header without its signature",
+       [&](std::string& b) { b[central + 46 + 5] = 'X'; }},
+      {"more entries than the central directory holds",
+       [&](std::string& b) {
+         patch(b, end + 8, 3, 2);
+         patch(b, end + 10, 3, 2);
+       }},
+      {"name running past the central directory",
+       [&](std::string& b) { patch(b, central + 28, 0x4000, 2); }},
+      {"local header offset past the central directory",
+       [&](std::string& b) { patch(b, central + 42, 0x10000, 4); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::string bytes = plain;
+    row.change(bytes);
+    writeFile(archive(), bytes);
+    EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+    EXPECT_TRUE(snapshot(target()).empty());
+  }
+}
+
+TEST_F(ExtractArchiveTest, ReadsCommentsEmptyEntriesAndNamesInUtf8OrGbk) {
+  const std::string utf8Name = "\xe8\xae\xbe\xe7\xbd\xae.ini";  // 设置.ini
+  const std::string gbkName = "\xc5\xe4\xd6\xc3.ini";           // 配置.ini
+  writeFile(archive(), testing::buildZip({{.name = utf8Name, .data = "utf-8", .flags = 1u << 11},
+                                          {.name = gbkName, .data = "gbk"},
+                                          {"empty-deflated.ini", ""},
+                                          {"empty-stored.ini", "", kStoredMethod}},
+                                         "an archive comment"));
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
+  EXPECT_EQ(readFile(target() / utf8Name), "utf-8");
+  EXPECT_EQ(readFile(target() / "\xe9\x85\x8d\xe7\xbd\xae.ini"), "gbk");  // 配置.ini in UTF-8
+  EXPECT_TRUE(fs::is_regular_file(target() / "empty-deflated.ini"));
+  EXPECT_TRUE(fs::is_regular_file(target() / "empty-stored.ini"));
+  EXPECT_EQ(snapshot(target()).size(), 4u);
+}
+
 TEST_F(ExtractArchiveTest, CreatesTheMissingFolderChainAndUnpacks) {
-  ASSERT_TRUE(makeZip(archive(), {{"a.txt", "alpha"}, {"b.txt", std::string(100000, 'b'), 0}}));
+  writeZip(archive(), {{"a.txt", "alpha"}, {"b.txt", std::string(100000, 'b'), kStoredMethod}});
   const fs::path deep = target() / "one" / "two";
   // Without a trailing backslash, and with the program's separators.
   const Text folder(target().string() + "\\one\\two");
@@ -104,7 +152,7 @@ TEST_F(ExtractArchiveTest, CreatesTheMissingFolderChainAndUnpacks) {
 }
 
 TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
-  ASSERT_TRUE(makeZip(archive(), {{"a.txt", "alpha"}}));
+  writeZip(archive(), {{"a.txt", "alpha"}});
   writeFile(temp_.path() / "plain", "a file in the way");
   EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), kUnpackFailed);
   EXPECT_EQ(readFile(temp_.path() / "plain"), "a file in the way");
@@ -120,8 +168,8 @@ TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
 }
 
 TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc) {
-  ASSERT_TRUE(makeZip(archive(), {{"z.ini", "zz", Z_DEFLATED, {40, 57, 11, 31, 9, 2017}},
-                                  {"a.ini", "aa", Z_DEFLATED, {2, 25, 12, 31, 9, 2017}}}));
+  writeZip(archive(), {{"z.ini", "zz", kDeflatedMethod, {2017, 10, 31, 11, 57, 40}},
+                       {"a.ini", "aa", kDeflatedMethod, {2017, 10, 31, 12, 25, 2}}});
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
   EXPECT_EQ(modificationTime(target() / "z.ini"), utcSeconds(2017, 10, 31, 11, 57, 40));
   EXPECT_EQ(modificationTime(target() / "a.ini"), utcSeconds(2017, 10, 31, 12, 25, 2));
@@ -129,10 +177,10 @@ TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc)
 }
 
 TEST_F(ExtractArchiveTest, DirectoryEntriesAndNestedNames) {
-  ASSERT_TRUE(makeZip(archive(), {{"empty/", ""},
-                                  {"deep/er/file.txt", "nested"},
-                                  {"a/./b/../c.txt", "resolved inside"},
-                                  {"win\\style.txt", "backslash separates"}}));
+  writeZip(archive(), {{"empty/", ""},
+                       {"deep/er/file.txt", "nested"},
+                       {"a/./b/../c.txt", "resolved inside"},
+                       {"win\\style.txt", "backslash separates"}});
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
   EXPECT_TRUE(fs::is_directory(target() / "empty"));
   EXPECT_EQ(readFile(target() / "deep" / "er" / "file.txt"), "nested");
@@ -141,13 +189,13 @@ TEST_F(ExtractArchiveTest, DirectoryEntriesAndNestedNames) {
 }
 
 TEST_F(ExtractArchiveTest, HostileNamesAreRefusedBeforeAnythingIsWritten) {
-  const char* names[] = {"..\\x",    "../x",        "/abs",     "\\abs", "a/../../x",
-                         "a\\..\\..\\x", "C:\\x",   "C:x",      "..",    "\\\\host\\share\\x",
+  const char* names[] = {"..\\x",        "../x",  "/abs", "\\abs", "a/../../x",
+                         "a\\..\\..\\x", "C:\\x", "C:x",  "..",    "\\\\host\\share\\x",
                          "./../x"};
   fs::create_directory(target());
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(makeZip(archive(), {{"first.txt", "harmless"}, {name, "escaped"}}));
+    writeZip(archive(), {{"first.txt", "harmless"}, {name, "escaped"}});
     const auto before = snapshot(temp_.path());
     EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
     EXPECT_EQ(snapshot(temp_.path()), before);
@@ -156,7 +204,7 @@ TEST_F(ExtractArchiveTest, HostileNamesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ExtractArchiveTest, UnwritableEntryStopsTheRunAndKeepsEarlierOnes) {
-  ASSERT_TRUE(makeZip(archive(), {{"1.txt", "new"}, {"2.txt", "new"}, {"3.txt", "new"}}));
+  writeZip(archive(), {{"1.txt", "new"}, {"2.txt", "new"}, {"3.txt", "new"}});
   fs::create_directories(target() / "2.txt");  // cannot be opened as a file
   writeFile(target() / "3.txt", "old");
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
@@ -166,7 +214,7 @@ TEST_F(ExtractArchiveTest, UnwritableEntryStopsTheRunAndKeepsEarlierOnes) {
 
 TEST_F(ExtractArchiveTest, CorruptDataGivesZero) {
   const std::string data(5000, 'q');
-  ASSERT_TRUE(makeZip(archive(), {{"q.txt", data, 0}}));
+  writeZip(archive(), {{"q.txt", data, kStoredMethod}});
   std::string bytes = readFile(archive());
   const std::size_t at = bytes.find(data);
   ASSERT_NE(at, std::string::npos);
@@ -176,7 +224,7 @@ TEST_F(ExtractArchiveTest, CorruptDataGivesZero) {
 }
 
 TEST_F(ExtractArchiveTest, ReadOnlyFileIsReplacedAndMadeWritable) {
-  ASSERT_TRUE(makeZip(archive(), {{"ro.ini", "fresh"}}));
+  writeZip(archive(), {{"ro.ini", "fresh"}});
   fs::create_directory(target());
   writeFile(target() / "ro.ini", "stale");
   fs::permissions(target() / "ro.ini", fs::perms::owner_read);

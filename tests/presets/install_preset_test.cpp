@@ -182,6 +182,34 @@ TEST_F(InstallPresetTest, FileThatCannotBeWrittenStopsTheRunAtThatEntry) {
   expectNoArchiveLeft();
 }
 
+TEST_F(InstallPresetTest, PlantedLinkNamedLikeTheArchiveIsReplacedNeverFollowed) {
+  // The archive is written under a temporary name and renamed over fangan1.zip, then
+  // deleted: a link of that name goes, whatever it points at stays as it was.
+  const fs::path outside = temp_.path() / "outside";
+  struct Row {
+    const char* label;
+    fs::path linkTarget;
+  };
+  const Row rows[] = {
+      {"link to a file", outside / "precious.zip"},
+      {"link to a folder", outside / "folder"},
+      {"dangling link", outside / "created.zip"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    fs::remove_all(outside);
+    fs::create_directories(outside / "folder");
+    writeFile(outside / "precious.zip", "not an archive, not ours");
+    const auto outsideBefore = testing::detailedSnapshot(outside);
+    fs::create_symlink(row.linkTarget, config() / "fangan1.zip");
+
+    installPreset(1, appData());
+    expectPresetFiles(1, kPreset1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(config() / "fangan1.zip")));
+    EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
+  }
+}
+
 TEST_F(InstallPresetTest, MissingConfigurationFolderChangesNothing) {
   fs::remove_all(temp_.path() / "Local");
   writeFile(roaming() / "keep.txt", "roaming file");

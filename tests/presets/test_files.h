@@ -1,6 +1,7 @@
 // Real files in a throw-away folder for the preset tests.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -40,9 +41,16 @@ class TempFolder final {
   fs::path path_;
 };
 
+// The bytes of a regular file (links followed); empty for anything else.
 inline std::string readFile(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || !fs::is_regular_file(path, error)) return {};
+  std::string bytes(size, '\0');
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 inline void writeFile(const fs::path& path, const std::string& bytes) {
@@ -60,6 +68,15 @@ inline std::int64_t accessTime(const fs::path& path) {
   struct stat info{};
   if (::stat(path.c_str(), &info) != 0) return -1;
   return info.st_atim.tv_sec;
+}
+
+// Sets the access and modification times of a file (not of a link).
+inline void setFileTimes(const fs::path& path, std::int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 // Seconds since 1970 of a date and time read as UTC.
@@ -82,6 +99,29 @@ inline std::map<std::string, std::string> snapshot(const fs::path& root) {
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     const std::string relative = fs::relative(it->path(), root).string();
     tree[relative] = it->is_directory() ? "<dir>" : readFile(it->path());
+  }
+  return tree;
+}
+
+// Every file, folder and link below root, links not followed: "dir", "link:<target>",
+// or "file:<mode>@<modification time>:<bytes>". Shows a write through a link, a
+// changed time or mode, and a stray temporary file.
+inline std::map<std::string, std::string> detailedSnapshot(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    const std::string relative = it->path().lexically_relative(root).string();
+    struct stat info{};
+    ::lstat(it->path().c_str(), &info);
+    if (S_ISLNK(info.st_mode)) {
+      tree[relative] = "link:" + fs::read_symlink(it->path(), ignored).string();
+    } else if (S_ISDIR(info.st_mode)) {
+      tree[relative] = "dir";
+    } else {
+      tree[relative] = "file:" + std::to_string(info.st_mode & 07777) + "@" +
+                       std::to_string(info.st_mtim.tv_sec) + ":" + readFile(it->path());
+    }
   }
   return tree;
 }

@@ -1,0 +1,259 @@
+// extractArchive against what could lead it astray: links already in the target
+// folder, entries that fail after their data has started, and archives that would
+// unpack far more than they hold.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "presets/extract_archive.h"
+#include "test_files.h"
+#include "zip_builder.h"
+
+namespace larkbox {
+namespace {
+
+using testing::BuiltEntry;
+using testing::deflateRaw;
+using testing::detailedSnapshot;
+using testing::kDeflatedMethod;
+using testing::kStoredMethod;
+using testing::readFile;
+using testing::setFileTimes;
+using testing::TempFolder;
+using testing::utcSeconds;
+using testing::writeFile;
+using testing::writeZip;
+namespace fs = std::filesystem;
+
+// The archive and an "outside" folder sit beside the target, where a followed link
+// would lead.
+class Layout {
+ public:
+  Layout() {
+    fs::create_directories(target());
+    fs::create_directories(outside() / "folder");
+    writeFile(outside() / "secret.ini", "outside, never to be written");
+    setFileTimes(outside() / "secret.ini", utcSeconds(2001, 2, 3, 4, 5, 6));
+  }
+  fs::path archive() const { return temp_.path() / "archive.zip"; }
+  fs::path target() const { return temp_.path() / "target"; }
+  fs::path outside() const { return temp_.path() / "outside"; }
+  int extract() const {
+    return extractArchive(Text(archive().string()), Text(target().string() + "\\"));
+  }
+
+ private:
+  TempFolder temp_;
+};
+
+bool isSymlink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) {
+  struct Row {
+    const char* label;
+    std::function<void(const Layout&)> plant;
+    std::vector<BuiltEntry> entries;
+    int expected;
+    std::function<void(const Layout&)> check;
+  };
+  const Row rows[] = {
+      {"file link: the link itself is replaced",
+       [](const Layout& l) {
+         fs::create_symlink(l.outside() / "secret.ini", l.target() / "Engine.ini");
+       },
+       {{"Engine.ini", "preset engine"}},
+       kArchiveUnpacked,
+       [](const Layout& l) {
+         EXPECT_FALSE(isSymlink(l.target() / "Engine.ini"));
+         EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine");
+       }},
+      {"dangling link: replaced, its target never created",
+       [](const Layout& l) {
+         fs::create_symlink(l.outside() / "new.ini", l.target() / "Game.ini");
+       },
+       {{"Game.ini", "preset game"}},
+       kArchiveUnpacked,
+       [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Game.ini"), "preset game"); }},
+      {"hard link to an outside file: the name is replaced, the file kept",
+       [](const Layout& l) {
+         fs::create_hard_link(l.outside() / "secret.ini", l.target() / "Engine.ini");
+       },
+       {{"Engine.ini", "preset engine"}},
+       kArchiveUnpacked,
+       [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine"); }},
+      {"folder link on a file entry's way stops the run",
+       [](const Layout& l) {
+         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+       },
+       {{"first.ini", "written"}, {"sub/Game.ini", "escaped"}, {"after.ini", "not reached"}},
+       kUnpackFailed,
+       [](const Layout& l) {
+         EXPECT_EQ(readFile(l.target() / "first.ini"), "written");
+         EXPECT_FALSE(fs::exists(l.target() / "after.ini"));
+         EXPECT_TRUE(isSymlink(l.target() / "sub"));
+       }},
+      {"folder link under a directory entry",
+       [](const Layout& l) {
+         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+       },
+       {{"sub/deeper/", ""}},
+       kUnpackFailed,
+       [](const Layout&) {}},
+      {"folder link deeper down, below a real folder",
+       [](const Layout& l) {
+         fs::create_directory(l.target() / "real");
+         fs::create_directory_symlink(l.outside() / "folder", l.target() / "real" / "sub");
+       },
+       {{"real/sub/x/Game.ini", "escaped"}},
+       kUnpackFailed,
+       [](const Layout&) {}},
+      // Kept on purpose: a link is refused even when it points back inside the target,
+      // since telling the two apart would mean following it.
+      {"folder link that stays inside the target is refused too",
+       [](const Layout& l) {
+         fs::create_directory(l.target() / "real");
+         fs::create_directory_symlink(l.target() / "real", l.target() / "alias");
+       },
+       {{"alias/Game.ini", "through the alias"}},
+       kUnpackFailed,
+       [](const Layout& l) { EXPECT_TRUE(fs::is_empty(l.target() / "real")); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const Layout layout;
+    row.plant(layout);
+    writeZip(layout.archive(), row.entries);
+    const auto outsideBefore = detailedSnapshot(layout.outside());
+    EXPECT_EQ(layout.extract(), row.expected);
+    EXPECT_EQ(detailedSnapshot(layout.outside()), outsideBefore);
+    row.check(layout);
+  }
+}
+
+TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
+  const std::string fresh(300, 'n');
+  const std::string bomb(8 * 1024 * 1024, '\0');
+  const std::string deflated = deflateRaw(fresh);
+  struct Row {
+    const char* label;
+    BuiltEntry engine;
+  };
+  const Row rows[] = {
+      {"stored size one byte short",
+       {.name = "Engine.ini", .data = fresh, .uncompressedSize = 299}},
+      {"stored size one byte long", {.name = "Engine.ini", .data = fresh, .uncompressedSize = 301}},
+      {"8 MiB of inflated data behind a stored size of 100",
+       {.name = "Engine.ini", .data = bomb, .uncompressedSize = 100}},
+      {"CRC that does not match, deflated", {.name = "Engine.ini", .data = fresh, .crc = 1234}},
+      {"CRC that does not match, stored",
+       {.name = "Engine.ini", .data = fresh, .method = kStoredMethod, .crc = 1234}},
+      {"deflate stream cut short",
+       {.name = "Engine.ini",
+        .data = fresh,
+        .storedBytes = deflated.substr(0, deflated.size() / 2)}},
+      {"not a deflate stream",
+       {.name = "Engine.ini", .data = fresh, .storedBytes = "\xff\xff\xff\xff"}},
+      {"encrypted", {.name = "Engine.ini", .data = fresh, .flags = 1}},
+      {"a method other than stored or deflated",
+       {.name = "Engine.ini", .data = fresh, .method = 12}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const Layout layout;
+    const fs::path engine = layout.target() / "Engine.ini";
+    writeFile(engine, "the player's own engine settings");
+    fs::permissions(engine, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    setFileTimes(engine, utcSeconds(2001, 1, 1, 0, 0, 0));
+    writeFile(layout.target() / "Scalability.ini", "old scalability");
+    writeZip(layout.archive(), {{"first.ini", "unpacked before the failure"},
+                                row.engine,
+                                {"Scalability.ini", "not reached"}});
+    const auto engineBefore = detailedSnapshot(layout.target())["Engine.ini"];
+
+    EXPECT_EQ(layout.extract(), kUnpackFailed);
+    const auto after = detailedSnapshot(layout.target());
+    EXPECT_EQ(after.at("Engine.ini"), engineBefore);  // bytes, mode and time
+    EXPECT_EQ(readFile(layout.target() / "first.ini"), "unpacked before the failure");
+    EXPECT_EQ(readFile(layout.target() / "Scalability.ini"), "old scalability");
+    EXPECT_EQ(after.size(), 3u) << "a temporary file was left behind";
+  }
+}
+
+// Entries of zero bytes of the given sizes, the last one named keep.ini.
+std::vector<BuiltEntry> zeroEntries(std::initializer_list<std::uint64_t> sizes) {
+  std::vector<BuiltEntry> entries;
+  for (const std::uint64_t size : sizes)
+    entries.push_back({"zeros" + std::to_string(entries.size()), std::string(size, '\0')});
+  entries.back().name = "keep.ini";
+  return entries;
+}
+
+// `count` one-byte entries, the last one named keep.ini.
+std::vector<BuiltEntry> manyEntries(std::size_t count) {
+  std::vector<BuiltEntry> entries;
+  for (std::size_t i = 0; i < count; ++i)
+    entries.push_back({"f" + std::to_string(i), "x", kStoredMethod});
+  entries.back().name = "keep.ini";
+  return entries;
+}
+
+// `count` names after the first, all pointing at the first entry's data.
+std::vector<BuiltEntry> sharedStream(std::string data, std::size_t count) {
+  std::vector<BuiltEntry> entries{{"shared.ini", std::move(data)}};
+  for (std::size_t i = 0; i < count; ++i)
+    entries.push_back({.name = "copy" + std::to_string(i), .sharesDataOf = 0});
+  entries.back().name = "keep.ini";
+  return entries;
+}
+
+TEST(ExtractArchiveBombs, CapsAndSharedDataAreRefusedBeforeAnythingIsWritten) {
+  constexpr std::uint64_t half = kMaxUnpackedBytes / 2;
+  struct Row {
+    const char* label;
+    std::function<std::vector<BuiltEntry>()> entries;  // built when the row runs
+    int expected;
+  };
+  const Row rows[] = {
+      {"one entry one byte past the bytes cap", [] { return zeroEntries({kMaxUnpackedBytes + 1}); },
+       kUnpackFailed},
+      {"entries that add up to one byte past the bytes cap",
+       [] {
+         return zeroEntries({half, half + 1});
+       },
+       kUnpackFailed},
+      {"entries that add up to the bytes cap",
+       [] {
+         return zeroEntries({half, half});
+       },
+       kArchiveUnpacked},
+      {"one entry past the entry cap", [] { return manyEntries(kMaxArchiveEntries + 1); },
+       kUnpackFailed},
+      {"the entry cap", [] { return manyEntries(kMaxArchiveEntries); }, kArchiveUnpacked},
+      {"twenty names sharing one 1 MiB stream",
+       [] { return sharedStream(std::string(1024 * 1024, '\0'), 20); }, kUnpackFailed},
+      {"two names sharing one small stream, well under the caps",
+       [] { return sharedStream("tiny", 1); }, kUnpackFailed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const Layout layout;
+    writeFile(layout.target() / "keep.ini", "old");
+    const std::vector<BuiltEntry> entries = row.entries();
+    writeZip(layout.archive(), entries);
+    const auto before = detailedSnapshot(layout.target());
+    EXPECT_EQ(layout.extract(), row.expected);
+    if (row.expected == kUnpackFailed) {
+      EXPECT_EQ(detailedSnapshot(layout.target()), before);
+    } else {
+      const auto unpacked = std::distance(fs::directory_iterator(layout.target()), {});
+      EXPECT_EQ(static_cast<std::size_t>(unpacked), entries.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace larkbox
