@@ -34,7 +34,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Each package the program cannot run without, as a whole name in the Depends list.
 depends=$(field Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libduktape207 \
-               libminizip1 libc6 fonts-noto-cjk xdg-utils; do
+               zlib1g libc6 fonts-noto-cjk xdg-utils; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
