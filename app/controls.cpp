@@ -83,9 +83,9 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
-bool PictureBox::setPicture(const QByteArray& encodedImage) {
+bool PictureBox::setPicture(const QByteArray& encodedImage, const char* format) {
   QImage image;
-  if (!encodedImage.isEmpty()) image.loadFromData(encodedImage);
+  if (!encodedImage.isEmpty()) image.loadFromData(encodedImage, format);
   setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image)));
   return !pixmap_.isNull();
 }

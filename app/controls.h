@@ -68,8 +68,9 @@ class PictureBox final : public QWidget, public Clickable {
  public:
   explicit PictureBox(QWidget* parent);
   // Decodes a whole JPEG or PNG file. Empty or undecodable bytes clear the box and
-  // return false; the next valid picture replaces whatever was shown.
-  bool setPicture(const QByteArray& encodedImage);
+  // return false; the next valid picture replaces whatever was shown. A known format
+  // ("PNG") spares the decoder from trying every image format it has.
+  bool setPicture(const QByteArray& encodedImage, const char* format = nullptr);
   void setPixmap(QPixmap pixmap);
   const QPixmap& pixmap() const { return pixmap_; }
 

@@ -42,6 +42,20 @@ void applyLooks(QWidget* control, const ControlRow& row) {
   control->setPalette(palette);
 }
 
+// The text a control shows at start, by its kind: a label's caption, a button's
+// text, a group's title, the edit box's content.
+void setStartText(QWidget* widget, const QString& text) {
+  if (auto* label = qobject_cast<Label*>(widget)) {
+    label->setCaption(text);
+  } else if (auto* edit = qobject_cast<EditBox*>(widget)) {
+    edit->setText(text);
+  } else if (auto* button = qobject_cast<Button*>(widget)) {
+    button->setText(text);
+  } else if (auto* group = qobject_cast<GroupBox*>(widget)) {
+    group->setTitle(text);
+  }
+}
+
 // A translucent white ground, so that black text stays legible over the dark scene.
 void translucentGround(QWidget* widget, QPalette::ColorRole role, int alpha) {
   QPalette palette = widget->palette();
@@ -88,7 +102,7 @@ void MainWindow::createSkin() {
   setFixedSize(layout.width, layout.height);
   move(layout.startLeft, layout.startTop);
   background_ = QPixmap::fromImage(readCoveringPicture(backgroundPicturePath(), size()));
-  icon_ = QPixmap::fromImage(readScaledPicture(iconPicturePath(), QSize(24, 24)));
+  icon_ = QPixmap(titleIconPath(), "PNG");
   if (!icon_.isNull()) setWindowIcon(QIcon(icon_));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
@@ -122,72 +136,60 @@ QWidget* MainWindow::parentFor(const ControlRow& row) const {
 void MainWindow::createControls() {
   const std::string microblog = gbkToUtf8(constants_.microblogUrl);
   for (const ControlRow& row : layoutTable()) {
-    QWidget* parent = parentFor(row);
-    const QString caption = fromUtf8(startCaption(row, microblog));
-    QObject* made = nullptr;
-    QWidget* widget = nullptr;
-    switch (row.kind) {
-      case ControlKind::Label: {
-        auto* label = new Label(parent);
-        label->setCaption(caption);
-        made = widget = label;
-        break;
-      }
-      case ControlKind::PictureBox: {
-        auto* box = new PictureBox(parent);
-        if (row.picture != Picture::None) box->setPicture(pictureFileBytes(picturePath(row.picture)));
-        made = widget = box;
-        break;
-      }
-      case ControlKind::EditBox: {
-        auto* edit = new EditBox(parent);
-        edit->setText(caption);
-        // The background shows through the box.
-        translucentGround(edit, QPalette::Base, 150);
-        made = widget = edit;
-        break;
-      }
-      case ControlKind::Button: {
-        auto* button = new Button(parent);
-        button->setText(caption);
-        made = widget = button;
-        break;
-      }
-      case ControlKind::GroupBox: {
-        auto* group = new GroupBox(parent);
-        group->setTitle(caption);
-        made = widget = group;
-        break;
-      }
-      case ControlKind::TabControl: {
-        tab_ = new QStackedWidget(parent);
-        // The pages' black captions stay legible over the dark background picture.
-        tab_->setAutoFillBackground(true);
-        translucentGround(tab_, QPalette::Window, 170);
-        const WindowLayout& layout = windowLayout();
-        for (int page = 1; page <= layout.pageCount; ++page) {
-          auto* pageWidget = new QWidget(tab_);
-          pageWidget->setObjectName(QStringLiteral("Tab.page%1").arg(page));
-          pageWidget->setWindowTitle(fromUtf8(layout.pageTitles.at(static_cast<std::size_t>(page - 1))));
-          tab_->addWidget(pageWidget);
-        }
-        made = widget = tab_;
-        break;
-      }
-      case ControlKind::NonVisual:
-        made = new QObject(parent);
-        break;
-    }
+    QObject* made = createControl(row, parentFor(row));
     made->setObjectName(fromUtf8(row.name));
     controls_[row.id] = made;
-    if (widget != nullptr) {
+    if (auto* widget = qobject_cast<QWidget*>(made)) {
       widget->setGeometry(row.rect.left, row.rect.top, row.rect.width, row.rect.height);
+      // The face before the text: text set in the toolkit's default face would be
+      // laid out once in a fallback face for nothing.
       applyLooks(widget, row);
+      setStartText(widget, fromUtf8(startCaption(row, microblog)));
       if (!row.visibleAtStart) widget->hide();
     }
     if (isClickable(row.kind)) forwardClicks(made, row.id);
   }
   tab_->setCurrentIndex(windowLayout().startPage - 1);
+}
+
+QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
+  switch (row.kind) {
+    case ControlKind::Label:
+      return new Label(parent);
+    case ControlKind::PictureBox: {
+      auto* box = new PictureBox(parent);
+      // The layout's pictures are PNG files.
+      if (row.picture != Picture::None) box->setPicture(pictureFileBytes(picturePath(row.picture)), "PNG");
+      return box;
+    }
+    case ControlKind::EditBox: {
+      auto* edit = new EditBox(parent);
+      // The background shows through the box.
+      translucentGround(edit, QPalette::Base, 150);
+      return edit;
+    }
+    case ControlKind::Button:
+      return new Button(parent);
+    case ControlKind::GroupBox:
+      return new GroupBox(parent);
+    case ControlKind::TabControl: {
+      tab_ = new QStackedWidget(parent);
+      // The pages' black captions stay legible over the dark background picture.
+      tab_->setAutoFillBackground(true);
+      translucentGround(tab_, QPalette::Window, 170);
+      const WindowLayout& layout = windowLayout();
+      for (int page = 1; page <= layout.pageCount; ++page) {
+        auto* pageWidget = new QWidget(tab_);
+        pageWidget->setObjectName(QStringLiteral("Tab.page%1").arg(page));
+        pageWidget->setWindowTitle(fromUtf8(layout.pageTitles.at(static_cast<std::size_t>(page - 1))));
+        tab_->addWidget(pageWidget);
+      }
+      return tab_;
+    }
+    case ControlKind::NonVisual:
+      break;
+  }
+  return new QObject(parent);
 }
 
 void MainWindow::forwardClicks(QObject* control, ControlId id) {

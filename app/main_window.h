@@ -74,6 +74,7 @@ class MainWindow final : public QWidget, public WindowControls {
  private:
   void createSkin();
   void createControls();
+  QObject* createControl(const ControlRow& row, QWidget* parent);
   QWidget* parentFor(const ControlRow& row) const;
   void forwardClicks(QObject* control, ControlId id);
   void runClick(ControlId id);

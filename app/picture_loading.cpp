@@ -21,17 +21,7 @@ QString picturePath(Picture picture) {
 }
 
 QString backgroundPicturePath() { return QStringLiteral(":/pictures/background.jpg"); }
-QString iconPicturePath() { return QStringLiteral(":/pictures/icon.jpg"); }
-
-// Reads a picture resource decoded straight to the size it is shown at: the JPEG
-// decoder then scales while decoding (by eighths). Used for the icon.
-QImage readScaledPicture(const QString& path, QSize size) {
-  QImageReader reader(path);
-  if (reader.size().isValid()) reader.setScaledSize(size);
-  // The fast decoding path: integer DCT, plain upsampling, nearest-pixel scaling.
-  reader.setQuality(49);
-  return reader.read();
-}
+QString titleIconPath() { return QStringLiteral(":/pictures/title_icon.png"); }
 
 // Stretches the packed RGB32 pixels of a from-sized picture to a to-sized one, no
 // larger in either direction, in the same memory. Nearest pixel, sampled exactly as

@@ -1,6 +1,5 @@
 // Reading the layout's pictures for the window: the background cut and scaled to
-// cover the window, the icon decoded straight to its small size, and the picture
-// files by what they show.
+// cover the window, and the picture files by what they show.
 #pragma once
 
 #include <QByteArray>
@@ -16,14 +15,11 @@ namespace larkbox {
 // The embedded file of a layout picture (a Qt resource path); empty for Picture::None.
 QString picturePath(Picture picture);
 QString backgroundPicturePath();
-QString iconPicturePath();
+// The icon as the title area shows it: 24 x 24, drawn from the layout's icon.
+QString titleIconPath();
 
 // The whole file, or empty bytes when it cannot be read.
 QByteArray pictureFileBytes(const QString& path);
-
-// Reads a picture decoded straight to the size it is shown at: the JPEG decoder then
-// scales while decoding (by eighths). Used for the icon.
-QImage readScaledPicture(const QString& path, QSize size);
 
 // Reads a picture to cover an area of this size: the picture is cut to the area's
 // proportions around its centre and scaled to the area, nearest pixel.

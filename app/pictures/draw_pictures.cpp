@@ -592,7 +592,12 @@ int main(int argc, char* argv[]) {
   const QColor gold(255, 226, 120);
   bool ok = true;
   ok &= save(drawBackground(), folder, "background.jpg", "JPG", 85);
-  ok &= save(drawIcon(), folder, "icon.jpg", "JPG", 88);
+  const QImage icon = drawIcon();
+  ok &= save(icon, folder, "icon.jpg", "JPG", 88);
+  // The icon as the title area shows it, 24 x 24, scaled smoothly from the drawing
+  // once here, so the window never decodes the large picture at start-up.
+  ok &= save(icon.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), folder,
+             "title_icon.png", "PNG", 0);
   ok &= save(toPalette(drawPlate({339, 100}, QColor(40, 86, 150), Stone::Smooth,
                                  QStringLiteral("战绩总览"), gold, 1)),
              folder, "overview_button.png", "PNG");

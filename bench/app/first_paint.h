@@ -26,8 +26,11 @@ class FirstPaintReporter final : public QObject {
     if (!reported_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
       reported_ = true;
-      // After this paint has finished, leave the loop.
-      QTimer::singleShot(0, qApp, [this] {
+      // After this paint has finished, leave the loop. LARKBOX_BENCH_HOLD_MS keeps the
+      // program up that much longer, so that its memory map can be read meanwhile
+      // (/proc/<pid>/smaps) to see where the memory goes.
+      const int holdMs = qEnvironmentVariableIntValue("LARKBOX_BENCH_HOLD_MS");
+      QTimer::singleShot(holdMs, qApp, [this] {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
