@@ -83,7 +83,9 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
 WebTextResponse webRequestText(WebRequest request, CancelToken* cancel) {
   if (!request.proxy.has_value()) request.proxy = Text();
   WebResponse response = webRequest(request, cancel);
-  return WebTextResponse{bytesToText(response.body), std::move(response.cookies),
+  // The text takes the body's buffer over (cut at its first zero byte, as bytesToText
+  // cuts), so a large body is not held twice.
+  return WebTextResponse{Text(std::move(response.body.str())), std::move(response.cookies),
                          std::move(response.returnedCookies), std::move(response.headers),
                          std::move(response.returnedLocation), std::move(response.postBytes),
                          std::move(response.rawHeaders)};
