@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <httplib.h>
+
+#include "tests/web/test_servers.h"
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
@@ -33,6 +36,7 @@
 #include "web/tls_trust.h"
 
 using namespace larkbox;
+using larkbox::testing::HttpTestServer;
 using larkbox::tools::RecordedRequest;
 using larkbox::tools::StatsService;
 using larkbox::tools::StatsServiceOptions;
@@ -599,14 +603,13 @@ class StatsWindowTest : public QObject {
                              "\"avatar\":\"https:\\/\\/" + imageHost +
                              "\\/steamcommunity\\/public\\/images\\/avatars\\/" +
                              avatarText.toStdString() + ".jpg\"}}})";
-    httplib::Server crafted;
-    crafted.Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
+    HttpTestServer<httplib::Server> crafted;
+    crafted->Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
       res.set_content(body, "text/javascript");
     });
-    const int port = crafted.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { crafted.listen_after_bind(); });
+    crafted.start();
     ProgramConstants craftedConstants = constants();
-    craftedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(port);
+    craftedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(crafted.port());
 
     {
       MainWindow window(craftedConstants, *session_);
@@ -616,8 +619,6 @@ class StatsWindowTest : public QObject {
       QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("7"));
       click(window, ControlId::AvatarLink);
     }
-    crafted.stop();
-    serving.join();
 
     const QString folder = "/steamcommunity/public/images/avatars/";
     const std::vector<RecordedRequest> avatars = avatarRequests();
@@ -630,22 +631,20 @@ class StatsWindowTest : public QObject {
   // The statistics service may move a look-up only within its own host and port: a
   // redirect to another port (a local admin page, say) is not followed.
   void lookUpFollowsNoRedirectToAnotherPort() {
-    int adminHits = 0;
-    httplib::Server admin;
-    admin.Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
+    std::atomic<int> adminHits{0};
+    HttpTestServer<httplib::Server> admin;
+    admin->Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
       ++adminHits;
       res.set_content("({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})", "text/plain");
     });
-    const int adminPort = admin.bind_to_any_port("127.0.0.1");
-    std::thread adminThread([&] { admin.listen_after_bind(); });
-    httplib::Server moving;
-    moving.Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("http://127.0.0.1:" + std::to_string(adminPort) + "/admin");
+    admin.start();
+    HttpTestServer<httplib::Server> moving;
+    moving->Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(admin.url("/admin"));
     });
-    const int movingPort = moving.bind_to_any_port("127.0.0.1");
-    std::thread movingThread([&] { moving.listen_after_bind(); });
+    moving.start();
     ProgramConstants movedConstants = constants();
-    movedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(movingPort);
+    movedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(moving.port());
 
     {
       MainWindow window(movedConstants, *session_);
@@ -656,11 +655,7 @@ class StatsWindowTest : public QObject {
       click(window, ControlId::SquadButton);
       QCOMPARE(squadCaptions(window), QStringList(5, QString()));
     }
-    admin.stop();
-    moving.stop();
-    adminThread.join();
-    movingThread.join();
-    QCOMPARE(adminHits, 0);
+    QCOMPARE(adminHits.load(), 0);
   }
 
   // The program's own start-up: the window is shown at once, before the default avatar
