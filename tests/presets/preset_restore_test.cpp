@@ -277,27 +277,43 @@ TEST_F(PresetRestoreTest, CorruptEntryHalfWayIsRolledBack) {
 }
 
 // A failure after an earlier preset puts back that preset's files (the state before
-// this click), and leaves the first backup as it was.
+// this click), and leaves the first backup saying what it said.
 TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
-  writePlayersFiles();
-  const Listing players = exactSnapshot(config());
-  ASSERT_EQ(install(1).outcome, InstallOutcome::installed);
-  fs::remove(config() / "Scalability.ini");
-  fs::create_directory(config() / "Scalability.ini");  // preset 2's last entry fails
-  const Listing beforeClick = exactSnapshot(config());
-  const Listing backupBefore = exactSnapshot(backup());
+  struct Row {
+    int earlier;
+    int failing;
+    const char* blocked;  // made a folder after the earlier preset
+  };
+  // 1 then 2: preset 2's names are all in the backup already. 2 then 1: preset 1 adds
+  // eight names to the backup before it fails, and takes them back.
+  const Row rows[] = {{1, 2, "Scalability.ini"}, {2, 1, "GameUserSettings.ini"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.blocked);
+    fs::remove_all(config());
+    fs::remove_all(data());
+    fs::create_directories(config());
+    writePlayersFiles();
+    const Listing players = exactSnapshot(config());
+    ASSERT_EQ(install(row.earlier).outcome, InstallOutcome::installed);
+    fs::remove(config() / row.blocked);
+    fs::create_directory(config() / row.blocked);
+    const Listing beforeClick = exactSnapshot(config());
+    const BackupList listBefore = backupList();
+    const Listing copiesBefore = exactSnapshot(backup() / "files");
 
-  const InstallResult result = install(2);
-  EXPECT_EQ(result.outcome, InstallOutcome::failed);
-  EXPECT_EQ(result.file, Text("Scalability.ini"));
-  EXPECT_EQ(exactSnapshot(config()), beforeClick);
-  EXPECT_EQ(exactSnapshot(backup()), backupBefore);
+    const InstallResult result = install(row.failing);
+    EXPECT_EQ(result.outcome, InstallOutcome::failed);
+    EXPECT_EQ(result.file, Text(row.blocked));
+    EXPECT_EQ(exactSnapshot(config()), beforeClick);
+    EXPECT_EQ(backupList(), listBefore);
+    EXPECT_EQ(exactSnapshot(backup() / "files"), copiesBefore);
 
-  // The restore still gives the player's own files back, Scalability.ini included,
-  // once the folder is out of its way.
-  fs::remove(config() / "Scalability.ini");
-  EXPECT_EQ(restore().outcome, RestoreOutcome::restored);
-  EXPECT_EQ(exactSnapshot(config()), players);
+    // The restore still gives the player's own files back once the folder is out of
+    // the way.
+    fs::remove(config() / row.blocked);
+    EXPECT_EQ(restore().outcome, RestoreOutcome::restored);
+    EXPECT_EQ(exactSnapshot(config()), players);
+  }
 }
 
 // A backup that cannot be completed stops the install before the configuration
