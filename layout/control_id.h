@@ -46,6 +46,7 @@ enum class ControlId {
   Preset1Group,     // 分组框EX3
   Preset1Features,  // 标签EX12
   Preset1Install,   // 按钮EX1
+  PresetRestore,    // 还原, between the two groups: puts back the files before the first preset
   Preset2Group,     // 分组框EX4
   Preset2Features,  // 标签EX18
   Preset2Install,   // 按钮EX2

@@ -71,7 +71,7 @@ constexpr std::array kRows = {
     // On the page itself, over the group's frame.
     figure(Rounds, "场次", Pages, 1, {48, 48, 88, 40}),
 
-    // Page 2: the two presets and the advice.
+    // Page 2: the two presets, the restore button between them, and the advice.
     group(Preset1Group, "分组框EX3", 2, {8, 16, 256, 248}, "方案1(推荐低配)"),
     ControlRow{Preset1Features, "标签EX12", Label, Preset1Group, 0, {16, 32, 224, 176}, Face::YaHei,
                14, Weight::Bold, kBlack,
@@ -79,6 +79,10 @@ constexpr std::array kRows = {
                "内存最佳化\r\n降低渲染分辨率"},
     ControlRow{Preset1Install, "按钮EX1", Button, Preset1Group, 0, {184, 216, 64, 24}, Face::SongTi,
                12, Weight::Regular, kBlue, "otmk"},
+    // In the gap between the two groups, level with the install buttons and in their
+    // looks: puts the player's own files back.
+    ControlRow{PresetRestore, "还原", Button, Pages, 2, {268, 232, 48, 24}, Face::SongTi, 12,
+               Weight::Regular, kBlue, "还原"},
     group(Preset2Group, "分组框EX4", 2, {320, 16, 256, 248}, "方案2(推荐中配)"),
     ControlRow{Preset2Features, "标签EX18", Label, Preset2Group, 0, {16, 32, 224, 176}, Face::YaHei,
                14, Weight::Bold, kBlack,

@@ -17,30 +17,12 @@ namespace {
 // An entry as it will be unpacked: where it goes below the target and what it is.
 struct PlannedEntry {
   const ZipEntry* entry = nullptr;
+  std::string name;                 // as the archive names it, GBK
   std::vector<std::string> pieces;  // folder names below the target, GBK
   bool isDirectory = false;
 };
 
-// Creates every missing folder along the target's own path (ending in a separator).
-// This is the caller's path, so the system resolves it, links included.
-bool createFolderPath(const std::string& folder) {
-  std::vector<std::string> pieces = splitProgramPath(folder);
-  pieces.pop_back();  // the empty piece after the trailing separator
-  std::string path;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    path += pieces[i];
-    // The empty piece before a leading "/" and prefixes that exist need nothing. A
-    // folder that the path only enters to leave again with ".." is not created: the
-    // result would be a stray folder beside the target.
-    const bool leftAgain = i + 1 < pieces.size() && pieces[i + 1] == "..";
-    if (!pieces[i].empty() && !leftAgain && !isFolder(Text(path)) && !createFolder(Text(path)))
-      return false;
-    path += '\\';
-  }
-  return isFolder(Text(folder));
-}
-
-bool beginsWithLocalHeader(const InputFile& archive) {
+bool beginsWithLocalHeader(const ByteSource& archive) {
   std::array<char, 4> signature{};
   return archive.readAt(0, signature.data(), signature.size()) &&
          std::string_view(signature.data(), signature.size()) == std::string_view("PK\3\4", 4);
@@ -55,7 +37,7 @@ std::optional<std::vector<PlannedEntry>> planEntries(const std::vector<ZipEntry>
     const std::string name = entry.hasUtf8Name() ? utf8ToGbk(entry.name).str() : entry.name;
     std::optional<std::vector<std::string>> pieces = safeRelativePieces(name);
     if (!pieces) return std::nullopt;
-    plan.push_back({&entry, std::move(*pieces), endsWithSeparator(name)});
+    plan.push_back({&entry, name, std::move(*pieces), endsWithSeparator(name)});
   }
   return plan;
 }
@@ -120,28 +102,52 @@ bool unpackEntry(const InputFile& archive, const FolderHandle& target,
 
 }  // namespace
 
-int extractArchive(const Text& archivePath, const Text& folderPath) {
-  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath)) return kNoArchive;
+std::optional<std::vector<std::string>> archiveFileNames(const ByteSource& archive) {
+  if (!beginsWithLocalHeader(archive)) return std::nullopt;
+  const std::optional<std::vector<ZipEntry>> entries =
+      readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
+  if (!entries) return std::nullopt;
+  const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
+  if (!plan) return std::nullopt;
+  std::vector<std::string> names;
+  for (const PlannedEntry& planned : *plan) {
+    if (planned.isDirectory) continue;
+    std::string name;
+    for (const std::string& piece : planned.pieces) {
+      if (!name.empty()) name += '\\';
+      name += piece;
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath) {
+  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath)) return {kNoArchive, {}};
 
   std::string folder = folderPath.str();
   if (!endsWithSeparator(folder)) folder += '\\';
-  if (!isFolder(Text(folder)) && !createFolderPath(folder)) return kUnpackFailed;
+  if (!isFolder(Text(folder)) && !createFolderPath(Text(folder))) return {kUnpackFailed, {}};
   // Resolved once; everything below is reached from this handle without links.
   const FolderHandle target = FolderHandle::open(Text(folder));
-  if (!target.isOpen()) return kUnpackFailed;
+  if (!target.isOpen()) return {kUnpackFailed, {}};
 
   const InputFile archive(archivePath);
-  if (!archive.isOpen() || !beginsWithLocalHeader(archive)) return kUnpackFailed;
+  if (!archive.isOpen() || !beginsWithLocalHeader(archive)) return {kUnpackFailed, {}};
   const std::optional<std::vector<ZipEntry>> entries =
       readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
-  if (!entries) return kUnpackFailed;
+  if (!entries) return {kUnpackFailed, {}};
   const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
-  if (!plan) return kUnpackFailed;
+  if (!plan) return {kUnpackFailed, {}};
 
   for (const PlannedEntry& planned : *plan) {
-    if (!unpackEntry(archive, target, planned)) return kUnpackFailed;
+    if (!unpackEntry(archive, target, planned)) return {kUnpackFailed, Text(planned.name)};
   }
-  return kArchiveUnpacked;
+  return {kArchiveUnpacked, {}};
+}
+
+int extractArchive(const Text& archivePath, const Text& folderPath) {
+  return unpackArchive(archivePath, folderPath).result;
 }
 
 }  // namespace larkbox

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "presets/byte_source.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -51,5 +55,22 @@ inline constexpr std::uint64_t kMaxUnpackedBytes = 16 * 1024 * 1024;
 //   stay unpacked and the ones after it are not touched.
 // - kArchiveUnpacked (1) after the last entry.
 int extractArchive(const Text& archivePath, const Text& folderPath);
+
+// extractArchive's result with the entry that ended the run: `failedEntry` is the name
+// of the first entry that could not be unpacked, as the archive names it (GBK), when
+// the run ended at an entry; empty otherwise (success, -1, or a refusal before any
+// entry was tried).
+struct UnpackResult final {
+  int result = kNoArchive;
+  Text failedEntry;
+};
+UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath);
+
+// The files the archive would write, in unpacking order, each as its path below the
+// target folder with "\" between folders and "." and ".." resolved ("Engine.ini",
+// "sub\x.ini"); directory entries are left out. Nothing when extractArchive would
+// refuse the archive before writing anything (not a ZIP this reader takes, a hostile
+// name, past a cap, overlapping entries). Reads only the directory.
+std::optional<std::vector<std::string>> archiveFileNames(const ByteSource& archive);
 
 }  // namespace larkbox

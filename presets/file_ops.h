@@ -21,9 +21,34 @@
 #include <memory>
 #include <string>
 
+#include "presets/byte_source.h"
 #include "text/text.h"
 
 namespace larkbox {
+
+// A point in time as a file system keeps it: seconds since 1970-01-01 UTC and the
+// nanoseconds within that second. Windows keeps 100-nanosecond steps; the rest is 0.
+struct FileTime final {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
+// What a file carries besides its bytes, as the backup keeps it.
+// attributes: POSIX: the permission bits (st_mode & 07777). Windows: the FILE_ATTRIBUTE_*
+// bits that can be set (read-only, hidden, system, archive, not-content-indexed).
+// creation: Windows only; POSIX keeps no settable creation time and leaves it 0.
+struct FileStamp final {
+  std::uint32_t attributes = 0;
+  FileTime access;
+  FileTime modification;
+  FileTime creation;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// What is at a name inside a folder, links not followed. `unknown` when the system
+// cannot say (no permission to look, an I/O error).
+enum class EntryKind { missing, file, folder, link, other, unknown };
 
 // The user's roaming application-data folder, ending in a backslash; the empty text
 // when there is none. It is never created here. On Linux: the roaming folder of the
@@ -55,6 +80,13 @@ bool isFolder(const Text& path);
 // Creates one folder whose parent exists. True when it exists afterwards.
 // POSIX: mkdir. Windows: CreateDirectoryW.
 bool createFolder(const Text& path);
+
+// Creates every missing folder along a path, outermost first; the path is the
+// caller's and is resolved as the system resolves it, links included. A folder the
+// path only enters to leave again with ".." is not created. True when a folder is at
+// the path afterwards; false for an empty path or when one cannot be created. Built
+// from isFolder and createFolder.
+bool createFolderPath(const Text& path);
 
 // What opening a child folder does when the name is not there.
 enum class MissingFolder { fail, create };
@@ -94,10 +126,31 @@ class FolderHandle final {
   // keeps the full path meaning the same folder.
   FolderHandle openChild(const Text& name, MissingFolder missing) const;
 
+  // What is at `name` in this folder, a link itself rather than its target. `unknown`
+  // when not open or `name` is not one piece.
+  // POSIX: fstatat(AT_SYMLINK_NOFOLLOW). Windows: GetFileAttributesW on the full path
+  // (FILE_ATTRIBUTE_REPARSE_POINT is a link, whatever it points at).
+  EntryKind entryKind(const Text& name) const;
+
+  // Removes the file or link `name` itself (never a link's target, never a folder).
+  // True when nothing of that name is left: removed, or missing already. False when
+  // not open, `name` is not one piece, or a folder or something that cannot be
+  // removed is there.
+  // POSIX: unlinkat(0). Windows: clear the read-only attribute of the name itself
+  // (as NewFile::commit does), then DeleteFileW, which removes a link itself.
+  bool removeFile(const Text& name) const;
+
+  // Removes the empty folder `name`, never through a link. True when removed or
+  // missing already; false when it holds anything, is not a folder, or cannot be
+  // removed. POSIX: unlinkat(AT_REMOVEDIR). Windows: RemoveDirectoryW after checking
+  // that the name is no reparse point.
+  bool removeFolder(const Text& name) const;
+
   bool isOpen() const;
 
  private:
   friend class NewFile;
+  friend class InputFile;
   struct Native;
   std::unique_ptr<Native> native_;
 };
@@ -132,12 +185,24 @@ class NewFile final {
   // POSIX: futimens (POSIX keeps no settable creation time). Windows: SetFileTime.
   bool setTimes(std::int64_t unixSeconds);
 
+  // Sets the stamp's access and modification times (and, on Windows, its creation
+  // time) on the open file, nanoseconds included as far as the file system keeps them.
+  // POSIX: futimens. Windows: SetFileTime.
+  bool setTimes(const FileStamp& stamp);
+
+  // Makes commit give the file exactly these attributes (FileStamp::attributes)
+  // instead of making it "normal", so that a saved file comes back as it was: a
+  // read-only one stays read-only. POSIX: fchmod(attributes & 07777) before the rename.
+  // Windows: SetFileAttributesW with them after the rename.
+  void keepAttributes(std::uint32_t attributes);
+
   // Closes the file and renames it over `name` in the folder, replacing what is there:
   // a file, or a link itself (its target is never touched); a folder of that name is
   // not replaced and the commit fails. The result is a "normal" file: writable by its
   // owner and, where the platform has them, without the read-only, hidden and system
   // attributes. On POSIX it takes the permission bits of the regular file it replaces,
-  // with owner-write added, or keeps 0666 less the umask when there was none. False,
+  // with owner-write added, or keeps 0666 less the umask when there was none; after
+  // keepAttributes it takes those attributes instead, exactly. False,
   // with the temporary file removed and `name` untouched, when not open, when `name`
   // is not one piece (see FolderHandle::openChild), when closing reports an error, or
   // when the rename fails. A NewFile is committed at most once.
@@ -157,25 +222,36 @@ class NewFile final {
   std::unique_ptr<Native> native_;
 };
 
-// A file opened for reading at any offset. Links on its path are followed (reading
-// cannot write anywhere). Closed by its destructor.
+// A file opened for reading at any offset. Closed by its destructor.
 // POSIX: open(O_RDONLY), fstat, pread. Windows: CreateFileW(GENERIC_READ,
 // FILE_SHARE_READ | FILE_SHARE_DELETE), GetFileSizeEx, ReadFile with an OVERLAPPED
 // offset.
-class InputFile final {
+class InputFile final : public ByteSource {
  public:
+  // Opens the file at a path, links on it followed (reading cannot write anywhere).
   // Not open when the path is empty or holds no regular file.
   explicit InputFile(const Text& path);
-  ~InputFile();
+  // Opens the file `name` inside a folder, never through a link: not open when a link,
+  // a folder or anything but a regular file is there, or `name` is not one piece.
+  // Reading does not change the file's access time where the system allows that.
+  // POSIX: openat(O_NOFOLLOW | O_NOATIME, retried without O_NOATIME when it is not
+  // allowed). Windows: CreateFileW with FILE_FLAG_OPEN_REPARSE_POINT, refused when
+  // FILE_ATTRIBUTE_REPARSE_POINT is set; SetFileTime(-1) on the handle keeps the
+  // access time.
+  InputFile(const FolderHandle& folder, const Text& name);
+  ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   bool isOpen() const;
   // The size when the file was opened; 0 when not open.
-  std::uint64_t size() const;
+  std::uint64_t size() const override;
   // Reads exactly `size` bytes at `offset`; false when not open, when the range goes
   // past the end or when a read fails.
-  bool readAt(std::uint64_t offset, char* data, std::size_t size) const;
+  bool readAt(std::uint64_t offset, char* data, std::size_t size) const override;
+  // The file's times and attributes when it was opened, before anything was read;
+  // all zero when not open. POSIX: fstat. Windows: GetFileInformationByHandle.
+  FileStamp stamp() const;
 
  private:
   struct Native;

@@ -125,6 +125,32 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
   return child;
 }
 
+EntryKind FolderHandle::entryKind(const Text& name) const {
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!isOpen() || !piece) return EntryKind::unknown;
+  struct stat info{};
+  if (::fstatat(native_->fd, piece->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? EntryKind::missing : EntryKind::unknown;
+  if (S_ISREG(info.st_mode)) return EntryKind::file;
+  if (S_ISDIR(info.st_mode)) return EntryKind::folder;
+  if (S_ISLNK(info.st_mode)) return EntryKind::link;
+  return EntryKind::other;
+}
+
+bool FolderHandle::removeFile(const Text& name) const {
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!isOpen() || !piece) return false;
+  // Without AT_REMOVEDIR unlinkat refuses a folder, and it removes a link itself.
+  return ::unlinkat(native_->fd, piece->c_str(), 0) == 0 || errno == ENOENT;
+}
+
+bool FolderHandle::removeFolder(const Text& name) const {
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!isOpen() || !piece) return false;
+  // AT_REMOVEDIR refuses a link (ENOTDIR) rather than following it.
+  return ::unlinkat(native_->fd, piece->c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
 // --- NewFile ---
 
 struct NewFile::Native {
@@ -132,6 +158,7 @@ struct NewFile::Native {
   int fd = -1;
   std::string temporary;
   bool committed = false;
+  std::optional<mode_t> exactMode;  // from keepAttributes
 };
 
 NewFile::NewFile(const FolderHandle& folder) {
@@ -176,11 +203,27 @@ bool NewFile::setTimes(std::int64_t unixSeconds) {
   return ::futimens(native_->fd, times) == 0;
 }
 
+bool NewFile::setTimes(const FileStamp& stamp) {
+  if (!isOpen()) return false;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(stamp.access.seconds);
+  times[0].tv_nsec = static_cast<long>(stamp.access.nanoseconds);
+  times[1].tv_sec = static_cast<time_t>(stamp.modification.seconds);
+  times[1].tv_nsec = static_cast<long>(stamp.modification.nanoseconds);
+  return ::futimens(native_->fd, times) == 0;
+}
+
+void NewFile::keepAttributes(std::uint32_t attributes) {
+  if (isOpen()) native_->exactMode = static_cast<mode_t>(attributes & 07777);
+}
+
 bool NewFile::commit(const Text& name) {
   if (!isOpen()) return false;
   const std::optional<std::string> piece = nativePiece(name);
   bool ok = piece.has_value();
-  if (ok) {
+  if (ok && native_->exactMode) {
+    ok = ::fchmod(native_->fd, *native_->exactMode) == 0;
+  } else if (ok) {
     // A "normal" file keeps the permission bits of the file it replaces, with
     // owner-write added; a link's bits are not copied, nor its target's.
     struct stat old{};
@@ -202,32 +245,76 @@ bool NewFile::commit(const Text& name) {
 
 // --- InputFile ---
 
-struct InputFile::Native {
-  ~Native() { closeDescriptor(fd); }
+namespace {
+
+FileTime fileTime(const struct timespec& time) {
+  return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::uint32_t>(time.tv_nsec)};
+}
+
+// An open descriptor of a regular file with what fstat said of it when it was opened.
+struct OpenedFile {
   int fd = -1;
   std::uint64_t size = 0;
+  FileStamp stamp;
+};
+
+// Nothing, with the descriptor closed, unless it is open on a regular file.
+std::optional<OpenedFile> regularFile(int fd) {
+  struct stat info{};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    closeDescriptor(fd);
+    return std::nullopt;
+  }
+  OpenedFile file;
+  file.fd = fd;
+  file.size = static_cast<std::uint64_t>(info.st_size);
+  file.stamp.attributes = static_cast<std::uint32_t>(info.st_mode & 07777);
+  file.stamp.access = fileTime(info.st_atim);
+  file.stamp.modification = fileTime(info.st_mtim);
+  return file;
+}
+
+}  // namespace
+
+struct InputFile::Native {
+  explicit Native(const OpenedFile& opened) : file(opened) {}
+  ~Native() { closeDescriptor(file.fd); }
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+  OpenedFile file;
 };
 
 InputFile::InputFile(const Text& path) {
   if (path.empty()) return;
-  auto native = std::make_unique<Native>();
-  native->fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info{};
-  if (native->fd < 0 || ::fstat(native->fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
-  native->size = static_cast<std::uint64_t>(info.st_size);
-  native_ = std::move(native);
+  if (const std::optional<OpenedFile> opened =
+          regularFile(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC)))
+    native_ = std::make_unique<Native>(*opened);
 }
+
+InputFile::InputFile(const FolderHandle& folder, const Text& name) {
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!folder.isOpen() || !piece) return;
+  // O_NONBLOCK: a FIFO of that name must not stall the open; a regular file ignores it.
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // O_NOATIME is only allowed on one's own files (or with CAP_FOWNER).
+  int fd = ::openat(folder.native_->fd, piece->c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::openat(folder.native_->fd, piece->c_str(), kFlags);
+  if (const std::optional<OpenedFile> opened = regularFile(fd))
+    native_ = std::make_unique<Native>(*opened);
+}
+
+FileStamp InputFile::stamp() const { return isOpen() ? native_->file.stamp : FileStamp{}; }
 
 InputFile::~InputFile() = default;
 
 bool InputFile::isOpen() const { return native_ != nullptr; }
 
-std::uint64_t InputFile::size() const { return isOpen() ? native_->size : 0; }
+std::uint64_t InputFile::size() const { return isOpen() ? native_->file.size : 0; }
 
 bool InputFile::readAt(std::uint64_t offset, char* data, std::size_t size) const {
-  if (!isOpen() || offset > native_->size || size > native_->size - offset) return false;
+  if (!isOpen() || offset > native_->file.size || size > native_->file.size - offset) return false;
   while (size > 0) {
-    const ssize_t read = ::pread(native_->fd, data, size, static_cast<off_t>(offset));
+    const ssize_t read = ::pread(native_->file.fd, data, size, static_cast<off_t>(offset));
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) return false;
     data += read;

@@ -51,7 +51,7 @@ struct EndRecord {
 };
 
 // The last end record whose comment fits inside the file.
-std::optional<EndRecord> findEndRecord(const InputFile& archive) {
+std::optional<EndRecord> findEndRecord(const ByteSource& archive) {
   const std::uint64_t size = archive.size();
   if (size < kEndRecordSize) return std::nullopt;
   const std::size_t window =
@@ -75,7 +75,7 @@ std::optional<EndRecord> findEndRecord(const InputFile& archive) {
   return std::nullopt;
 }
 
-bool hasZip64Locator(const InputFile& archive, const EndRecord& end) {
+bool hasZip64Locator(const ByteSource& archive, const EndRecord& end) {
   if (end.position < kZip64LocatorSize) return false;
   std::array<char, 4> signature{};
   return archive.readAt(end.position - kZip64LocatorSize, signature.data(), signature.size()) &&
@@ -83,7 +83,7 @@ bool hasZip64Locator(const InputFile& archive, const EndRecord& end) {
 }
 
 // One central header at `at`, which must end by `limit`; moves `at` past it.
-std::optional<ZipEntry> readCentralHeader(const InputFile& archive, std::uint64_t& at,
+std::optional<ZipEntry> readCentralHeader(const ByteSource& archive, std::uint64_t& at,
                                           std::uint64_t limit) {
   std::array<char, kCentralHeaderSize> fixed{};
   if (limit - at < fixed.size() || !archive.readAt(at, fixed.data(), fixed.size()))
@@ -176,7 +176,7 @@ std::size_t blockSizeFor(std::uint64_t bytes) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes, 1, kBlockSize));
 }
 
-bool copyStored(const InputFile& archive, const ZipEntry& entry, std::uint64_t at,
+bool copyStored(const ByteSource& archive, const ZipEntry& entry, std::uint64_t at,
                 CheckedOutput& output) {
   if (entry.compressedSize != entry.uncompressedSize) return false;
   std::vector<char> block(blockSizeFor(entry.compressedSize));
@@ -189,7 +189,7 @@ bool copyStored(const InputFile& archive, const ZipEntry& entry, std::uint64_t a
   return true;
 }
 
-bool inflateDeflated(const InputFile& archive, const ZipEntry& entry, std::uint64_t at,
+bool inflateDeflated(const ByteSource& archive, const ZipEntry& entry, std::uint64_t at,
                      CheckedOutput& output) {
   const InflateStream stream = startRawInflate();
   if (!stream) return false;
@@ -221,7 +221,7 @@ bool inflateDeflated(const InputFile& archive, const ZipEntry& entry, std::uint6
 
 }  // namespace
 
-std::optional<std::vector<ZipEntry>> readZipDirectory(const InputFile& archive,
+std::optional<std::vector<ZipEntry>> readZipDirectory(const ByteSource& archive,
                                                       const ZipLimits& limits) {
   const std::optional<EndRecord> end = findEndRecord(archive);
   if (!end || hasZip64Locator(archive, *end)) return std::nullopt;
@@ -249,7 +249,7 @@ std::optional<std::vector<ZipEntry>> readZipDirectory(const InputFile& archive,
   return entries;
 }
 
-std::optional<std::uint64_t> zipEntryDataOffset(const InputFile& archive, const ZipEntry& entry) {
+std::optional<std::uint64_t> zipEntryDataOffset(const ByteSource& archive, const ZipEntry& entry) {
   if ((entry.flags & kEncryptedFlag) != 0) return std::nullopt;
   if (entry.method != kStored && entry.method != kDeflated) return std::nullopt;
   std::array<char, kLocalHeaderSize> fixed{};
@@ -268,7 +268,7 @@ std::optional<std::uint64_t> zipEntryDataOffset(const InputFile& archive, const 
   return dataOffset;
 }
 
-bool unpackZipEntry(const InputFile& archive, const ZipEntry& entry, std::uint64_t dataOffset,
+bool unpackZipEntry(const ByteSource& archive, const ZipEntry& entry, std::uint64_t dataOffset,
                     const ZipDataSink& sink) {
   CheckedOutput output(entry, sink);
   const bool unpacked =

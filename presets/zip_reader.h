@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "presets/file_ops.h"
+#include "presets/byte_source.h"
 
 namespace larkbox {
 
@@ -54,7 +54,7 @@ struct ZipLimits {
 // headers and data (as far as the central directory tells) overlap each other or the
 // central directory. Entries whose method or encryption cannot be unpacked are listed:
 // they fail in unpackZipEntry, when their turn comes.
-std::optional<std::vector<ZipEntry>> readZipDirectory(const InputFile& archive,
+std::optional<std::vector<ZipEntry>> readZipDirectory(const ByteSource& archive,
                                                       const ZipLimits& limits);
 
 // Receives unpacked bytes in blocks; false stops the unpacking.
@@ -65,14 +65,14 @@ using ZipDataSink = std::function<bool(std::span<const char>)>;
 // header is missing or disagrees with the central one (method, name length, and CRC
 // and sizes unless bit 3 defers them to a data descriptor), or the data does not fit
 // in the entry's room. Nothing has been unpacked yet when this fails.
-std::optional<std::uint64_t> zipEntryDataOffset(const InputFile& archive, const ZipEntry& entry);
+std::optional<std::uint64_t> zipEntryDataOffset(const ByteSource& archive, const ZipEntry& entry);
 
 // Unpacks the entry whose data begins at dataOffset into sink, in blocks of at most
 // 64 KiB. True only when the data is complete (a deflate stream that ends; stored data
 // whose compressed and unpacked sizes agree), comes to exactly the stored unpacked
 // size and matches the stored CRC-32. Unpacking stops as soon as the data goes past
 // the stored size, so sink never receives more than that.
-bool unpackZipEntry(const InputFile& archive, const ZipEntry& entry, std::uint64_t dataOffset,
+bool unpackZipEntry(const ByteSource& archive, const ZipEntry& entry, std::uint64_t dataOffset,
                     const ZipDataSink& sink);
 
 }  // namespace larkbox

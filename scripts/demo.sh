@@ -7,6 +7,11 @@
 # Known players: LarkHunter, quiet_fox, 雪夜狼. Type a name into the box at the top and
 # click the avatar for the overview, then the squad plate for the squad figures.
 #
+# The presets page works on a throw-away home in build/demo/demo-home: a Wine prefix
+# whose game configuration folder holds a few made-up settings of a player, and a data
+# folder for larkbox's backup, so the demo never touches your own game or backup.
+# Install a preset, look at the folder, then click 还原.
+#
 #   bash scripts/demo.sh                      # the program on your desktop
 #   bash scripts/demo.sh --screenshot FILE    # a PNG of the overview after a look-up,
 #                                             # taken under Xvfb, no desktop needed
@@ -54,4 +59,23 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 
-"$build/app/larkbox"
+# The program finds the game through HOME and WINEPREFIX and keeps its backup in
+# XDG_DATA_HOME: all three point into the throw-away home. XAUTHORITY keeps the X
+# display reachable from the other home.
+demo_home="$PWD/$build/demo-home"
+user=$(id -un)
+config="$demo_home/.wine/drive_c/users/$user/AppData/Local/TslGame/Saved/Config/WindowsNoEditor"
+mkdir -p "$demo_home/.wine/drive_c/users/$user/AppData/Roaming" "$config"
+if [ ! -e "$config/GameUserSettings.ini" ]; then
+  printf '[ScalabilityGroups]\r\nsg.ShadowQuality=3\r\n\r\n[/Script/TslGame.TslGameUserSettings]\r\nbInvertMouse=True\r\n' \
+    >"$config/GameUserSettings.ini"
+  printf '[Core.System]\r\nPaths=../../../Engine/Content\r\n' >"$config/Engine.ini"
+fi
+echo "The game's configuration folder for this demo: $config"
+echo "larkbox's backup for this demo: $demo_home/.local/share/larkbox/preset-backup"
+
+xauthority=${XAUTHORITY:-$HOME/.Xauthority}
+display_access=()
+[ -e "$xauthority" ] && display_access=(XAUTHORITY="$xauthority")
+env HOME="$demo_home" WINEPREFIX="$demo_home/.wine" XDG_DATA_HOME="$demo_home/.local/share" \
+  "${display_access[@]}" "$build/app/larkbox"

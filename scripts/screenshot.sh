@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb and writes a PNG of its window.
 #
-#   bash scripts/screenshot.sh [output.png]      (default: build/screenshot/larkbox.png)
+#   bash scripts/screenshot.sh [--tools-page] [output.png]
+#                                    (default: build/screenshot/larkbox.png)
+#
+# --tools-page clicks the "★优化工具" plate first (with xdotool, as a player would),
+# so the picture shows the presets page instead of the about page the program starts on.
 #
 # It builds larkbox in build/screenshot (Release) with the network hosts pointed at
 # names under .invalid, so that taking a picture never sends a request anywhere; the
@@ -10,6 +14,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+page=start
+if [[ "${1:-}" == "--tools-page" ]]; then
+  page=tools
+  shift
+fi
 output=${1:-build/screenshot/larkbox.png}
 case "$output" in /*) ;; *) output="$root/$output" ;; esac
 mkdir -p "$(dirname "$output")"
@@ -30,7 +39,7 @@ capture=$(mktemp)
 trap 'rm -f "$capture"' EXIT
 cat >"$capture" <<'INNER'
 set -euo pipefail
-binary=$1 output=$2
+binary=$1 output=$2 page=$3
 # The display may take a moment to answer.
 for _ in $(seq 1 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 "$binary" &
@@ -41,6 +50,13 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 sleep 1  # let the first paint finish
+if [[ "$page" == tools ]]; then
+  # The centre of the SOLO plate (window 240, 120, 120 x 48), clicked inside the window.
+  window=$(xdotool search --name "$title" | head -n 1)
+  xdotool mousemove --window "$window" 300 144 click 1
+  xdotool mousemove --window "$window" 600 700  # the pointer off the controls
+  sleep 0.5
+fi
 info=$(xwininfo -name "$title")
 x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
 y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
@@ -50,5 +66,5 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$output"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 INNER
-xvfb-run -a -s "-screen 0 800x900x24" bash "$capture" "$binary" "$output"
+xvfb-run -a -s "-screen 0 800x900x24" bash "$capture" "$binary" "$output" "$page"
 echo "$output"

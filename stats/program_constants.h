@@ -25,6 +25,12 @@ struct ProgramConstants {
   // Roaming application-data folder ending in a backslash; left out, the program
   // looks for the game's Wine or Steam Play prefix.
   std::optional<Text> appDataFolder;
+  // The user's data folder, below which larkbox keeps the backup of the game's
+  // configuration; left out, $XDG_DATA_HOME or ~/.local/share (Windows: the local
+  // application-data folder).
+  std::optional<Text> dataFolder;
+  // The game's executable; an install asks first while it runs.
+  std::string gameProgram = "TslGame.exe";
 
   // The values of this build (the LARKBOX_* cache variables).
   static ProgramConstants fromBuild();

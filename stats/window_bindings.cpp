@@ -1,8 +1,6 @@
 #include "stats/window_bindings.h"
 
-#include <optional>
-
-#include "presets/presets.h"
+#include "presets/preset_handlers.h"
 #include "stats/navigation.h"
 
 namespace larkbox {
@@ -29,11 +27,12 @@ void bindWindowHandlers(LookUpContext& lookUps) {
   window.onClick(FeedbackLink, [constants] { openFeedbackPage(constants); });
   window.onClick(ProfileLink, [constants] { openProfilePage(constants); });
 
-  // A folder handed in by the caller (a test, a demo) stands for the user's own; the
-  // user's folder is looked up at each click, as the game may have been set up since.
-  const std::optional<Text> folder = constants.appDataFolder;
-  window.onClick(Preset1Install, [folder] { folder ? installPreset(1, *folder) : installPreset(1); });
-  window.onClick(Preset2Install, [folder] { folder ? installPreset(2, *folder) : installPreset(2); });
+  // Folders handed in by the caller (a test, a demo) stand for the user's own; the
+  // user's folders are looked up at each click, as the game may have been set up since.
+  const PresetPlaces places{constants.appDataFolder, constants.dataFolder, constants.gameProgram};
+  window.onClick(Preset1Install, [&window, places] { installPresetClicked(window, 1, places); });
+  window.onClick(Preset2Install, [&window, places] { installPresetClicked(window, 2, places); });
+  window.onClick(PresetRestore, [&window, places] { restorePresetsClicked(window, places); });
 
   // The squad plate and the microblog line stay without a handler: the squad look-up
   // sits on the label over the plate, and the microblog address is only shown.

@@ -1,6 +1,7 @@
 // Constants for window tests that must not reach anything: closed loopback ports for
-// both services, an opener that does nothing, and a configuration folder that does
-// not exist, so a preset button clicked in a test never touches a real game.
+// both services, an opener that does nothing, and a configuration folder and a data
+// folder that do not exist, so a preset button clicked in a test never touches a real
+// game or the user's own backup; the game is a program no one runs.
 #pragma once
 
 #include "stats/program_constants.h"
@@ -14,6 +15,8 @@ inline ProgramConstants offlineConstants() {
   constants.microblogUrl = "weibo.example/larkbox";
   constants.urlOpener = "true";
   constants.appDataFolder = Text("/nonexistent-larkbox-test/AppData/Roaming\\");
+  constants.dataFolder = Text("/nonexistent-larkbox-test/share\\");
+  constants.gameProgram = "larkbox-test-no-such-game.exe";
   return constants;
 }
 

@@ -125,5 +125,31 @@ TEST(LayoutTable, SquadButtonLiesOverThePlate) {
   EXPECT_EQ(button.caption, "");
 }
 
+// The restore button sits in the gap between the two preset groups on the tools page,
+// clear of both, level with the install buttons and in their looks; its row comes
+// between the groups' rows, so both front ends build it in that order.
+TEST(LayoutTable, RestoreButtonSitsBetweenThePresetGroups) {
+  const ControlRow& restore = layoutRow(ControlId::PresetRestore);
+  const ControlRow& left = layoutRow(ControlId::Preset1Group);
+  const ControlRow& right = layoutRow(ControlId::Preset2Group);
+  const ControlRow& install = layoutRow(ControlId::Preset1Install);
+  EXPECT_EQ(restore.name, "还原");
+  EXPECT_EQ(restore.caption, "还原");
+  EXPECT_EQ(restore.parent, ControlId::Pages);
+  EXPECT_EQ(restore.page, left.page);
+  EXPECT_EQ(restore.rect, (Rect{268, 232, 48, 24}));
+  EXPECT_GE(restore.rect.left, left.rect.left + left.rect.width);
+  EXPECT_LE(restore.rect.left + restore.rect.width, right.rect.left);
+  EXPECT_EQ(restore.rect.top, left.rect.top + install.rect.top);
+  EXPECT_EQ(restore.rect.height, install.rect.height);
+  EXPECT_EQ(restore.kind, install.kind);
+  EXPECT_EQ(restore.face, install.face);
+  EXPECT_EQ(restore.pixelSize, install.pixelSize);
+  EXPECT_EQ(restore.weight, install.weight);
+  EXPECT_EQ(restore.colour, install.colour);
+  EXPECT_LT(&left, &restore);
+  EXPECT_LT(&restore, &right);
+}
+
 }  // namespace
 }  // namespace larkbox

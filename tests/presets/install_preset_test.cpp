@@ -1,5 +1,7 @@
 // installPreset on real files: a throw-away "Roaming" folder with the game's "Local"
-// configuration folder beside it, as on a user's machine.
+// configuration folder beside it, as on a user's machine, and a throw-away data folder
+// for the backup. What the installed files hold; preset_restore_test.cpp covers the
+// backup, the roll-back and the restore.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -63,6 +65,12 @@ class InstallPresetTest : public ::testing::Test {
   }
   // The application-data folder as the program sees it: ending in a backslash.
   Text appData() const { return Text(roaming().string() + "\\"); }
+  Text dataFolder() const { return Text((temp_.path() / "share").string() + "\\"); }
+
+  InstallOutcome install(int preset, const Text& appDataFolder) const {
+    return installPreset(preset, appDataFolder, dataFolder()).outcome;
+  }
+  InstallOutcome install(int preset) const { return install(preset, appData()); }
 
   void expectPresetFiles(int preset, const std::vector<ExpectedFile>& files) const {
     for (const ExpectedFile& file : files) {
@@ -85,15 +93,15 @@ class InstallPresetTest : public ::testing::Test {
 };
 
 TEST_F(InstallPresetTest, PresetOneIntoEmptyFolderGivesItsElevenFiles) {
-  installPreset(1, appData());
+  EXPECT_EQ(install(1), InstallOutcome::installed);
   expectPresetFiles(1, kPreset1);
   EXPECT_EQ(snapshot(config()).size(), kPreset1.size());
   expectNoArchiveLeft();
 }
 
 TEST_F(InstallPresetTest, PresetTwoAfterPresetOneReplacesThreeAndKeepsTheEight) {
-  installPreset(1, appData());
-  installPreset(2, appData());
+  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_EQ(install(2), InstallOutcome::installed);
   expectPresetFiles(2, kPreset2);
   std::vector<ExpectedFile> untouched;
   for (const ExpectedFile& file : kPreset1) {
@@ -109,7 +117,7 @@ TEST_F(InstallPresetTest, PresetTwoReplacesWholeFilesAndLeavesOthersAlone) {
   writeFile(config() / "GameUserSettings.ini", std::string(20000, 'x'));  // longer than new
   writeFile(config() / "Compat.ini", "user's own\r\n");
   writeFile(config() / "Notes.txt", "not named by the archive");
-  installPreset(2, appData());
+  EXPECT_EQ(install(2), InstallOutcome::installed);
   expectPresetFiles(2, kPreset2);
   EXPECT_EQ(readFile(config() / "Compat.ini"), "user's own\r\n");
   EXPECT_EQ(readFile(config() / "Notes.txt"), "not named by the archive");
@@ -122,9 +130,9 @@ TEST_F(InstallPresetTest, BothGameUserSettingsAreEqualWithoutTrailingEmptyLines)
     }
     return text;
   };
-  installPreset(1, appData());
+  install(1);
   const std::string first = readFile(config() / "GameUserSettings.ini");
-  installPreset(2, appData());
+  install(2);
   const std::string second = readFile(config() / "GameUserSettings.ini");
   EXPECT_NE(first, second);
   EXPECT_EQ(withoutTrailingEmptyLines(first), withoutTrailingEmptyLines(second));
@@ -133,12 +141,13 @@ TEST_F(InstallPresetTest, BothGameUserSettingsAreEqualWithoutTrailingEmptyLines)
 TEST_F(InstallPresetTest, InstallingTwiceGivesTheSameBytesAndTimes) {
   for (int preset : {1, 2}) {
     SCOPED_TRACE(preset);
-    installPreset(preset, appData());
+    install(preset);
     const auto firstFiles = snapshot(config());
     std::map<std::string, std::int64_t> firstTimes;
-    for (const auto& [name, bytes] : firstFiles) firstTimes[name] = modificationTime(config() / name);
+    for (const auto& [name, bytes] : firstFiles)
+      firstTimes[name] = modificationTime(config() / name);
     writeFile(config() / "Engine.ini", "changed by the user");
-    installPreset(preset, appData());
+    EXPECT_EQ(install(preset), InstallOutcome::installed);
     EXPECT_EQ(snapshot(config()), firstFiles);
     for (const auto& [name, time] : firstTimes) {
       SCOPED_TRACE(name);
@@ -152,34 +161,9 @@ TEST_F(InstallPresetTest, ReadOnlyFileIsReplacedAndLeftWritable) {
   const fs::path engine = config() / "Engine.ini";
   writeFile(engine, "old");
   fs::permissions(engine, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  installPreset(1, appData());
+  EXPECT_EQ(install(1), InstallOutcome::installed);
   EXPECT_EQ(readFile(engine).size(), 3997u);
   EXPECT_NE(fs::status(engine).permissions() & fs::perms::owner_write, fs::perms::none);
-}
-
-TEST_F(InstallPresetTest, FileThatCannotBeWrittenStopsTheRunAtThatEntry) {
-  for (const ExpectedFile& file : kPreset1) writeFile(config() / file.name, "old");
-  // A folder where GameUserSettings.ini belongs cannot be opened as a file, even by root.
-  fs::remove(config() / "GameUserSettings.ini");
-  fs::create_directory(config() / "GameUserSettings.ini");
-  installPreset(1, appData());
-
-  bool beforeTheFailure = true;
-  for (const ExpectedFile& file : kPreset1) {
-    SCOPED_TRACE(file.name);
-    if (std::string(file.name) == "GameUserSettings.ini") {
-      EXPECT_TRUE(fs::is_directory(config() / file.name));
-      beforeTheFailure = false;
-      continue;
-    }
-    const std::string bytes = readFile(config() / file.name);
-    if (beforeTheFailure) {
-      EXPECT_EQ(bytes.size(), file.size);
-    } else {
-      EXPECT_EQ(bytes, "old");
-    }
-  }
-  expectNoArchiveLeft();
 }
 
 TEST_F(InstallPresetTest, PlantedLinkNamedLikeTheArchiveIsReplacedNeverFollowed) {
@@ -203,7 +187,7 @@ TEST_F(InstallPresetTest, PlantedLinkNamedLikeTheArchiveIsReplacedNeverFollowed)
     const auto outsideBefore = testing::detailedSnapshot(outside);
     fs::create_symlink(row.linkTarget, config() / "fangan1.zip");
 
-    installPreset(1, appData());
+    EXPECT_EQ(install(1), InstallOutcome::installed);
     expectPresetFiles(1, kPreset1);
     EXPECT_FALSE(fs::exists(fs::symlink_status(config() / "fangan1.zip")));
     EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
@@ -216,7 +200,8 @@ TEST_F(InstallPresetTest, MissingConfigurationFolderChangesNothing) {
   const auto before = snapshot(temp_.path());
   for (int preset : {1, 2}) {
     SCOPED_TRACE(preset);
-    installPreset(preset, appData());
+    EXPECT_EQ(install(preset), InstallOutcome::noConfigFolder);
+    // Not even the backup's folder is made.
     EXPECT_EQ(snapshot(temp_.path()), before);
   }
 }
@@ -226,8 +211,9 @@ TEST_F(InstallPresetTest, EmptyApplicationDataFolderWorksFromTheCurrentFolder) {
   // the current folder; from inside Roaming that is the same configuration folder.
   const fs::path previous = fs::current_path();
   fs::current_path(roaming());
-  installPreset(1, Text());
+  const InstallOutcome outcome = install(1, Text());
   fs::current_path(previous);
+  EXPECT_EQ(outcome, InstallOutcome::installed);
   expectPresetFiles(1, kPreset1);
   expectNoArchiveLeft();
 }
@@ -236,7 +222,7 @@ TEST_F(InstallPresetTest, OtherPresetNumbersDoNothing) {
   const auto before = snapshot(temp_.path());
   for (int preset : {0, 3, -1}) {
     SCOPED_TRACE(preset);
-    installPreset(preset, appData());
+    EXPECT_EQ(install(preset), InstallOutcome::noSuchPreset);
     EXPECT_EQ(snapshot(temp_.path()), before);
   }
 }
@@ -249,7 +235,8 @@ TEST(PresetPaths, AreBuiltWithBackslashesAndKeepTheClimb) {
   };
   const Row rows[] = {
       {1, "C:\\Users\\me\\AppData\\Roaming\\",
-       "C:\\Users\\me\\AppData\\Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan1.zip"},
+       "C:\\Users\\me\\AppData\\Roaming\\.."
+       "\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan1.zip"},
       {2, "/home/me/Roaming\\",
        "/home/me/Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan2.zip"},
       {1, "", "..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan1.zip"},
@@ -259,7 +246,8 @@ TEST(PresetPaths, AreBuiltWithBackslashesAndKeepTheClimb) {
     SCOPED_TRACE(row.archive);
     EXPECT_EQ(presetArchivePath(row.preset, row.appData), Text(row.archive));
   }
-  EXPECT_EQ(presetFolder("C:\\R\\"), Text("C:\\R\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"));
+  EXPECT_EQ(presetFolder("C:\\R\\"),
+            Text("C:\\R\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,6 +122,56 @@ inline std::map<std::string, std::string> detailedSnapshot(const fs::path& root)
     } else {
       tree[relative] = "file:" + std::to_string(info.st_mode & 07777) + "@" +
                        std::to_string(info.st_mtim.tv_sec) + ":" + readFile(it->path());
+    }
+  }
+  return tree;
+}
+
+// Sets the access and modification times of a file to the nanosecond.
+inline void setExactTimes(const fs::path& path, std::int64_t accessSeconds, long accessNanoseconds,
+                          std::int64_t modificationSeconds, long modificationNanoseconds) {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(accessSeconds);
+  times[0].tv_nsec = accessNanoseconds;
+  times[1].tv_sec = static_cast<time_t>(modificationSeconds);
+  times[1].tv_nsec = modificationNanoseconds;
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// The bytes of a file read without changing its access time (the test owns its files,
+// so O_NOATIME is allowed), links not followed; empty for anything else.
+inline std::string readFileKeepingAccessTime(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string bytes;
+  char block[4096];
+  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, got);
+  ::close(fd);
+  return bytes;
+}
+
+// Every file, folder and link below root, links not followed, with everything the
+// backup promises to give back: "dir", "link:<target>", or
+// "file:<mode>@<access s.ns>/<modification s.ns>:<bytes>". Reading leaves the access
+// times alone, so two listings of an unchanged folder are equal.
+inline std::map<std::string, std::string> exactSnapshot(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  std::error_code ignored;
+  const auto time = [](const struct timespec& t) {
+    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+  };
+  for (auto it = fs::recursive_directory_iterator(root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    const std::string relative = it->path().lexically_relative(root).string();
+    struct stat info{};
+    ::lstat(it->path().c_str(), &info);
+    if (S_ISLNK(info.st_mode)) {
+      tree[relative] = "link:" + fs::read_symlink(it->path(), ignored).string();
+    } else if (S_ISDIR(info.st_mode)) {
+      tree[relative] = "dir";
+    } else {
+      tree[relative] = "file:" + std::to_string(info.st_mode & 07777) + "@" + time(info.st_atim) +
+                       "/" + time(info.st_mtim) + ":" + readFileKeepingAccessTime(it->path());
     }
   }
   return tree;

@@ -1,0 +1,92 @@
+#include "presets/preset_handlers.h"
+
+#include <string>
+
+#include "presets/file_ops.h"
+#include "presets/preset_backup.h"
+#include "presets/presets.h"
+#include "presets/system_state.h"
+#include "text/gbk.h"
+
+namespace larkbox {
+namespace {
+
+Text gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
+
+// A folder as the system writes it ("/home/me/.local/share/larkbox/preset-backup/"
+// on Linux), for the player to find it.
+Text shownPath(const Text& path) { return utf8ToGbk(nativePath(path)); }
+
+const char* const kNoConfigFolder = "没有找到游戏的配置文件夹，请先运行一次游戏。";
+const char* const kNoBackup = "没有可恢复的备份。";
+
+Text installMessage(int preset, const InstallResult& result) {
+  switch (result.outcome) {
+    case InstallOutcome::installed:
+      return gbk(preset == 1 ? "方案1已安装，原来的配置已备份，可点击“还原”恢复。"
+                             : "方案2已安装，原来的配置已备份，可点击“还原”恢复。");
+    case InstallOutcome::noConfigFolder:
+      return gbk(kNoConfigFolder);
+    case InstallOutcome::failed:
+      return concatText({gbk("安装失败，已恢复原来的配置："), result.file});
+    case InstallOutcome::failedAndNotRolledBack:
+      return concatText({gbk("安装失败，未能全部恢复原来的配置，请点击“还原”："), result.file});
+    case InstallOutcome::backupFailed:
+      return concatText(
+          {gbk("无法备份原来的配置，没有安装。备份文件夹："), shownPath(result.file)});
+    case InstallOutcome::noSuchPreset:
+      break;
+  }
+  return {};
+}
+
+Text restoreMessage(const RestoreResult& result) {
+  switch (result.outcome) {
+    case RestoreOutcome::restored:
+      return gbk("已恢复安装方案前的配置。");
+    case RestoreOutcome::noBackup:
+      return gbk(kNoBackup);
+    case RestoreOutcome::noConfigFolder:
+      return gbk(kNoConfigFolder);
+    case RestoreOutcome::failed:
+      return concatText({gbk("还原失败，备份仍然保留："), result.file});
+    case RestoreOutcome::restoredBackupKept:
+      return concatText({gbk("已恢复安装方案前的配置，但无法删除备份："), shownPath(result.file)});
+  }
+  return {};
+}
+
+Text appDataFolderOf(const PresetPlaces& places) {
+  return places.appDataFolder ? *places.appDataFolder : appDataFolder();
+}
+
+Text dataFolderOf(const PresetPlaces& places) {
+  return places.dataFolder ? *places.dataFolder : userDataFolder();
+}
+
+}  // namespace
+
+void installPresetClicked(WindowControls& window, int preset, const PresetPlaces& places) {
+  if (preset != 1 && preset != 2) return;
+  // The game writes its settings back when it exits, over whatever was installed.
+  if (isProgramRunning(places.gameProgram) &&
+      window.showMessage(gbk("游戏正在运行，退出游戏时会覆盖新的配置。仍然安装？"),
+                         MessageKind::Question) != MessageAnswer::Ok)
+    return;
+  const InstallResult result = installPreset(preset, appDataFolderOf(places), dataFolderOf(places));
+  window.showMessage(installMessage(preset, result), MessageKind::Information);
+}
+
+void restorePresetsClicked(WindowControls& window, const PresetPlaces& places) {
+  const Text dataFolder = dataFolderOf(places);
+  if (!hasPresetBackup(dataFolder)) {
+    window.showMessage(gbk(kNoBackup), MessageKind::Information);
+    return;
+  }
+  if (window.showMessage(gbk("恢复安装方案前的配置？"), MessageKind::Question) != MessageAnswer::Ok)
+    return;
+  const RestoreResult result = restorePresetBackup(appDataFolderOf(places), dataFolder);
+  window.showMessage(restoreMessage(result), MessageKind::Information);
+}
+
+}  // namespace larkbox

@@ -1,0 +1,71 @@
+// Whether a program runs, read from Linux's /proc: each process's name and first
+// argument. Wine and Steam Play show a Windows program under its .exe name there.
+#include <dirent.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "presets/system_state.h"
+
+namespace larkbox {
+namespace {
+
+// The kernel keeps at most 15 bytes of a process's name.
+constexpr std::size_t kLongestProcessName = 15;
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// The whole of a small /proc file; empty when the process has gone.
+std::string readProcFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The last piece of a Windows or POSIX path.
+std::string_view fileNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+bool processIs(const std::string& procFolder, std::string_view programName) {
+  if (programName.size() <= kLongestProcessName) {
+    std::string name = readProcFile(procFolder + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (equalIgnoringAsciiCase(name, programName)) return true;
+  }
+  const std::string arguments = readProcFile(procFolder + "/cmdline");
+  const std::string_view first(arguments.c_str());  // up to the first zero byte
+  return equalIgnoringAsciiCase(fileNameOf(first), programName);
+}
+
+}  // namespace
+
+bool isProgramRunning(std::string_view programName) {
+  if (programName.empty()) return false;
+  const std::unique_ptr<DIR, DirectoryCloser> proc(::opendir("/proc"));
+  if (!proc) return false;
+  while (const dirent* entry = ::readdir(proc.get())) {
+    const std::string_view name(entry->d_name);
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (processIs("/proc/" + std::string(name), programName)) return true;
+  }
+  return false;
+}
+
+}  // namespace larkbox
