@@ -12,6 +12,7 @@ namespace larkbox {
 
 struct ProgramConstants {
   Text statsServiceHost;   // plain HTTP, may carry ":port"
+  Text pubgApiHost;        // the game's official statistics API, HTTPS, may carry ":port"
   Text imageNetworkHost;   // HTTPS, may carry ":port"
   Text defaultAvatarHash;  // "fe/fef49e..." form
   Text tutorialVideoUrl;
@@ -25,6 +26,10 @@ struct ProgramConstants {
   // Roaming application-data folder ending in a backslash; left out, the program
   // looks for the game's Wine or Steam Play prefix.
   std::optional<Text> appDataFolder;
+  // Configuration folder (UTF-8) that holds "larkbox/larkbox.ini"; left out, the
+  // user's own (stats/settings_folder.h); empty, no settings at all (nothing is read
+  // or stored, so no API key is set).
+  std::optional<std::string> settingsFolder;
 
   // The values of this build (the LARKBOX_* cache variables).
   static ProgramConstants fromBuild();
