@@ -6,6 +6,11 @@
 # figures) until a packager points the build at a real service.
 set(LARKBOX_STATS_SERVICE_HOST "stats-service.invalid" CACHE STRING
     "Host (and optional :port) of the player-statistics service, plain HTTP")
+# The game's official statistics API. Each user brings a personal key (kept in the
+# user's settings file, never built in); tests and the demo point this at a local
+# stand-in.
+set(LARKBOX_PUBG_API_HOST "api.pubg.com" CACHE STRING
+    "Host (and optional :port) of the official statistics API, HTTPS")
 set(LARKBOX_IMAGE_NETWORK_HOST "cdn.akamai.steamstatic.com" CACHE STRING
     "Host of the Steam image network that serves /steamcommunity/public/images/avatars/, HTTPS")
 set(LARKBOX_DEFAULT_AVATAR_HASH "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb" CACHE STRING

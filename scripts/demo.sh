@@ -1,63 +1,102 @@
 #!/usr/bin/env bash
-# Shows larkbox working without the real statistics service: builds the program for a
-# local stand-in service on 127.0.0.1, starts that service (statistics over HTTP on
-# port 18080, avatars over HTTPS on port 18443, with a throw-away certificate that the
-# demo build trusts), starts the program, and stops the service when the program exits.
+# Shows larkbox's look-ups working without leaving the machine: builds the program for
+# local stand-ins on 127.0.0.1 and starts them with the program:
+#   - the game's official statistics API (HTTPS on port 18444), which accepts the demo
+#     key "larkbox-demo-key" and allows 10 requests a minute, like a personal key;
+#   - the statistics service of the old kind (HTTP on port 18080) with its image
+#     server (HTTPS on port 18443), which also serves the avatar shown at start-up.
+# Both HTTPS servers use a throw-away certificate that the demo build trusts.
 #
-# Known players: LarkHunter, quiet_fox, 雪夜狼. Type a name into the box at the top and
-# click the avatar for the overview, then the squad plate for the squad figures.
+# The demo key goes into a temporary settings folder that only this run uses (the
+# program finds it through XDG_CONFIG_HOME); your own settings are never read or
+# written. Known players: LarkHunter, quiet_fox, 雪夜狼. Type a name into the box at
+# the top and click the avatar for the overview, then the SQUAD plate for the squad
+# figures. Names are case-sensitive, as in the game.
 #
 # The presets page works on a throw-away home in build/demo/demo-home: a Wine prefix
 # whose game configuration folder holds a few made-up settings of a player, and a data
 # folder for larkbox's backup, so the demo never touches your own game or backup.
 # Install a preset, look at the folder, then click 还原.
 #
-#   bash scripts/demo.sh                      # the program on your desktop
-#   bash scripts/demo.sh --screenshot FILE    # a PNG of the overview after a look-up,
+#   bash scripts/demo.sh                      # the program on your desktop, official API
+#   bash scripts/demo.sh --ask-key            # the same, but the program asks for the key
+#                                             # (type larkbox-demo-key)
+#   bash scripts/demo.sh --old-service        # no key: the statistics service of the old kind
+#   bash scripts/demo.sh --screenshot FILE [NAME]
+#                                             # a PNG of the overview after a look-up,
 #                                             # taken under Xvfb, no desktop needed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 http_port=18080
 https_port=18443
+api_port=18444
+demo_key=larkbox-demo-key
 build=build/demo
 cert="$PWD/$build/tools/stats_service/loopback-cert.pem"
+mode="${1:-}"
 
 bash scripts/install-deps.sh
+# The statistics host stays the placeholder for --ask-key, so that the program has no
+# service to fall back on and asks for a key at the first look-up.
+stats_host="127.0.0.1:$http_port"
+if [ "$mode" = "--ask-key" ]; then stats_host="stats-service.invalid"; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DLARKBOX_BUILD_TESTS=OFF -DLARKBOX_BUILD_BENCH=OFF \
-  -DLARKBOX_STATS_SERVICE_HOST="127.0.0.1:$http_port" \
+  -DLARKBOX_STATS_SERVICE_HOST="$stats_host" \
+  -DLARKBOX_PUBG_API_HOST="127.0.0.1:$api_port" \
   -DLARKBOX_IMAGE_NETWORK_HOST="127.0.0.1:$https_port" \
   -DLARKBOX_CA_FILE="$cert"
 
-if [ "${1:-}" = "--screenshot" ]; then
+if [ "$mode" = "--screenshot" ]; then
   output="$(realpath -m "${2:-larkbox-lookup.png}")"
   cmake --build "$build" --target larkbox-lookup-screenshot
-  # The driver runs the service in its own process on free ports.
+  # The driver runs the stand-ins in its own process on free ports, with the demo key
+  # in a temporary settings folder of its own.
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/tools/lookup_screenshot/larkbox-lookup-screenshot" "$output" "${3:-LarkHunter}"
   exit 0
 fi
 
-cmake --build "$build" --target larkbox larkbox-stats-service
+cmake --build "$build" --target larkbox larkbox-stats-service larkbox-pubg-api-service
 
-"$build/tools/stats_service/larkbox-stats-service" \
-  --http-port "$http_port" --https-port "$https_port" &
-service_pid=$!
-stop_service() {
-  kill "$service_pid" 2>/dev/null || true
-  wait "$service_pid" 2>/dev/null || true
+settings_home="$(mktemp -d)"
+pids=()
+stop_services() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$settings_home"
 }
-trap stop_service EXIT
+trap stop_services EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Wait until the service answers (or has died on a busy port).
+"$build/tools/stats_service/larkbox-stats-service" \
+  --http-port "$http_port" --https-port "$https_port" &
+pids+=($!)
+"$build/tools/pubg_api_service/larkbox-pubg-api-service" \
+  --port "$api_port" --key "$demo_key" --requests-per-minute 10 &
+pids+=($!)
+
+# Wait until both answer (or one has died on a busy port).
 for _ in $(seq 1 50); do
-  kill -0 "$service_pid" 2>/dev/null || { echo "the local service did not start" >&2; exit 1; }
-  curl -s -o /dev/null "http://127.0.0.1:$http_port/pubgx/ajax2" && break
+  for pid in "${pids[@]}"; do
+    kill -0 "$pid" 2>/dev/null || { echo "a local stand-in did not start" >&2; exit 1; }
+  done
+  if curl -s -o /dev/null "http://127.0.0.1:$http_port/pubgx/ajax2" &&
+     curl -s -o /dev/null --cacert "$cert" "https://127.0.0.1:$api_port/shards/steam/seasons"; then
+    break
+  fi
   sleep 0.1
 done
+
+# The settings file as the program writes it: owner-only, in the demo's own folder.
+if [ "$mode" != "--ask-key" ] && [ "$mode" != "--old-service" ]; then
+  (umask 077 && mkdir -p "$settings_home/larkbox" &&
+   printf '[pubg]\napi_key = %s\nplatform = steam\n' "$demo_key" > "$settings_home/larkbox/larkbox.ini")
+fi
 
 # The program finds the game through HOME and WINEPREFIX and keeps its backup in
 # XDG_DATA_HOME: all three point into the throw-away home. XAUTHORITY keeps the X
@@ -78,4 +117,4 @@ xauthority=${XAUTHORITY:-$HOME/.Xauthority}
 display_access=()
 [ -e "$xauthority" ] && display_access=(XAUTHORITY="$xauthority")
 env HOME="$demo_home" WINEPREFIX="$demo_home/.wine" XDG_DATA_HOME="$demo_home/.local/share" \
-  "${display_access[@]}" "$build/app/larkbox"
+  XDG_CONFIG_HOME="$settings_home" "${display_access[@]}" "$build/app/larkbox"

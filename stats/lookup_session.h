@@ -6,7 +6,13 @@
 // of a look-up only fetches, and its result is stored here on the window's thread.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
 #include "json/json_document.h"
+#include "stats/answer_cache.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -29,6 +35,20 @@ class LookUpSession final {
   Text avatarHash;
   // The body of the last squad answer.
   Text squadResponse;
+
+  // The official statistics API (stats/pubg_lookups.h).
+  // Account ids by name and answers by request path, each for two minutes.
+  AnswerCache apiAnswers;
+  // The current season by platform; asked once per run ("" when none is current).
+  std::map<std::string, std::string> currentSeasons;
+  // A key entered in the key dialog during this run. It is used before the settings
+  // file's, so the look-ups keep working when the file cannot be written.
+  Text enteredApiKey;
+  // Wall-clock time: the age of cached answers, the time shown as "更新时间", the
+  // wait in the rate-limit message. Tests set a fixed one.
+  std::function<std::chrono::system_clock::time_point()> clock = [] {
+    return std::chrono::system_clock::now();
+  };
 };
 
 }  // namespace larkbox

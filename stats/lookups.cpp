@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "stats/open_url.h"
+#include "stats/pubg_lookups.h"
 #include "text/delimited.h"
 #include "web/download.h"
 #include "web/web_request.h"
@@ -110,7 +111,10 @@ void loadDefaultAvatar(LookUpContext& context) {
       [&window](Bytes& avatar) { window.setPicture(ControlId::Avatar, avatar); });
 }
 
-void lookUpOverview(LookUpContext& context) {
+namespace {
+
+// The overview on a statistics service of the old kind.
+void lookUpOverviewOnService(LookUpContext& context) {
   const Text name = context.window.content(ControlId::NameBox);
   const ProgramConstants constants = context.constants;
   context.runner.run<OverviewAnswer>(
@@ -135,6 +139,8 @@ void lookUpOverview(LookUpContext& context) {
       });
 }
 
+}  // namespace
+
 void openFullAvatar(LookUpContext& context) {
   LookUpSession& session = context.session;
   session.avatarHash = checkedAvatarHash(session.overviewResponse, context.constants);
@@ -142,9 +148,10 @@ void openFullAvatar(LookUpContext& context) {
           context.constants.urlOpener);
 }
 
-void lookUpSquad(LookUpContext& context) {
-  // The page switches before the request, so it also switches when the request fails.
-  context.window.setCurrentPage(ControlId::Pages, kSquadPage);
+namespace {
+
+// The squad record on a statistics service of the old kind; the page is already shown.
+void lookUpSquadOnService(LookUpContext& context) {
   const Text url = squadRequestUrl(context.constants, context.window.content(ControlId::NameBox));
   context.runner.run<Text>(
       Claim::Figures, ShowsBusy::Yes, [url](CancelToken& token) { return askService(url, token); },
@@ -154,6 +161,31 @@ void lookUpSquad(LookUpContext& context) {
         session.statsDoc.parse(session.squadResponse);
         writeFigures(context, kSquadFigures);
       });
+}
+
+}  // namespace
+
+void lookUpOverview(LookUpContext& context) {
+  const std::optional<SourceChoice> source = chooseLookUpSource(context);
+  if (!source) return;
+  if (source->source == LookUpSource::OfficialApi) {
+    lookUpOnPubgApi(context, ApiPage::Overview, source->apiKey);
+  } else {
+    lookUpOverviewOnService(context);
+  }
+}
+
+void lookUpSquad(LookUpContext& context) {
+  // The page switches before anything else, so it also switches when the look-up fails
+  // or the key dialog is cancelled.
+  context.window.setCurrentPage(ControlId::Pages, kSquadPage);
+  const std::optional<SourceChoice> source = chooseLookUpSource(context);
+  if (!source) return;
+  if (source->source == LookUpSource::OfficialApi) {
+    lookUpOnPubgApi(context, ApiPage::Squad, source->apiKey);
+  } else {
+    lookUpSquadOnService(context);
+  }
 }
 
 }  // namespace larkbox

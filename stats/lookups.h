@@ -1,8 +1,12 @@
 // The player look-ups: the overview and the squad record of the name in the edit box
-// "ID", read from the statistics service, and the avatar pictures from the image
+// "ID", read from a statistics service of the old kind or from the game's official
+// API (which of them: stats/pubg_lookups.h), and the avatar pictures from the image
 // network. The handlers work on the window only through WindowControls, keep what
 // the look-ups share in the LookUpSession, and take their hosts and URL opener from
 // ProgramConstants.
+//
+// What follows describes the statistics service of the old kind; the official API's
+// look-ups, their figures and their messages are in stats/pubg_lookups.h.
 //
 // A handler reads the window, starts its exchanges on the BackgroundRunner and
 // returns; the window's thread then applies the result in the fixed order (document,
@@ -91,14 +95,16 @@ Text avatarRequestUrl(const Text& avatarUrl);
 // also when the download brings nothing. The window is shown without waiting for it;
 // an overview look-up started meanwhile supersedes it.
 void loadDefaultAvatar(LookUpContext& context);
-// Click on "图片框EX2": overview request, then on the window's thread: parse into
-// statsDoc, the avatar, "标签EX22" shown, the seven figures. The page of "Tab" is
-// left alone.
+// Click on "图片框EX2": the source is chosen (chooseLookUpSource, which may ask for
+// a key, and a cancelled dialog ends the click). On the service: overview request,
+// then on the window's thread: parse into statsDoc, the avatar, "标签EX22" shown,
+// the seven figures. The page of "Tab" is left alone.
 void lookUpOverview(LookUpContext& context);
 // Click on "标签EX22": the full-size avatar of the last overview's player, cut again
 // from overviewResponse, handed to the URL opener.
 void openFullAvatar(LookUpContext& context);
-// Click on "标签EX11": page 4 at once, then the squad request and the five figures.
+// Click on "标签EX11": page 4 at once, then the source is chosen as above, then the
+// squad request and the five figures.
 void lookUpSquad(LookUpContext& context);
 
 }  // namespace larkbox

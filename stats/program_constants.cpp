@@ -7,6 +7,7 @@ namespace larkbox {
 ProgramConstants ProgramConstants::fromBuild() {
   ProgramConstants constants;
   constants.statsServiceHost = build::kStatsServiceHost;
+  constants.pubgApiHost = build::kPubgApiHost;
   constants.imageNetworkHost = build::kImageNetworkHost;
   constants.defaultAvatarHash = build::kDefaultAvatarHash;
   constants.tutorialVideoUrl = build::kTutorialVideoUrl;

@@ -12,6 +12,7 @@ namespace larkbox {
 
 struct ProgramConstants {
   Text statsServiceHost;   // plain HTTP, may carry ":port"
+  Text pubgApiHost;        // the game's official statistics API, HTTPS, may carry ":port"
   Text imageNetworkHost;   // HTTPS, may carry ":port"
   Text defaultAvatarHash;  // "fe/fef49e..." form
   Text tutorialVideoUrl;
@@ -31,6 +32,10 @@ struct ProgramConstants {
   std::optional<Text> dataFolder;
   // The game's executable; an install asks first while it runs.
   std::string gameProgram = "TslGame.exe";
+  // Configuration folder (UTF-8) that holds "larkbox/larkbox.ini"; left out, the
+  // user's own (stats/settings_folder.h); empty, no settings at all (nothing is read
+  // or stored, so no API key is set).
+  std::optional<std::string> settingsFolder;
 
   // The values of this build (the LARKBOX_* cache variables).
   static ProgramConstants fromBuild();

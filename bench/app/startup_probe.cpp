@@ -135,5 +135,6 @@ int main(int argc, char* argv[]) {
   const std::string silent = "127.0.0.1:" + std::to_string(silentPort());
   constants.statsServiceHost = hangingLookUp ? silent : "127.0.0.1:1";
   constants.imageNetworkHost = silentImageHost ? silent : "127.0.0.1:1";
+  constants.settingsFolder = std::string();  // no API key, so the look-up stays on those hosts
   return larkbox::startUp(constants);
 }

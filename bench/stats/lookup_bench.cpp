@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
   local.constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
   local.constants.caFile = local.options.certFile;
   local.constants.urlOpener = "true";
+  local.constants.settingsFolder = std::string();  // no API key: the statistics service is measured
   setTrustedCaFile(local.constants.caFile);
   local.window = std::make_unique<MainWindow>(local.constants, local.session);
   local.runner = std::make_unique<BackgroundRunner>([](std::function<void()> call) {

@@ -117,6 +117,8 @@ class StatsWindowTest : public QObject {
     constants.microblogUrl = "weibo.example.test/qelbrunix";
     constants.caFile = options_.certFile;
     constants.urlOpener = folder_.filePath("record-opener").toStdString();
+    // No API key there: the look-ups stay on the statistics service.
+    constants.settingsFolder = folder_.filePath("settings").toStdString();
     return constants;
   }
 

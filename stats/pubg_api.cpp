@@ -1,0 +1,137 @@
+#include "stats/pubg_api.h"
+
+#include <charconv>
+
+#include "text/gbk.h"
+#include "web/transfer.h"
+
+namespace larkbox {
+namespace {
+
+constexpr char kUserAgent[] = "larkbox/1.0";
+constexpr std::size_t kMaxIdBytes = 128;
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::string shard(const Text& platform) { return "/shards/" + platform.str(); }
+
+}  // namespace
+
+ApiOutcome outcomeOfStatus(int status) {
+  switch (status) {
+    case 200:
+      return ApiOutcome::Answered;
+    case 401:
+      return ApiOutcome::KeyRefused;
+    case 404:
+      return ApiOutcome::NotFound;
+    case 429:
+      return ApiOutcome::RateLimited;
+    default:
+      return ApiOutcome::Unreachable;
+  }
+}
+
+std::string percentEncoded(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isUnreserved(byte)) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+bool isPlainApiId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxIdBytes) return false;
+  for (const char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!isUnreserved(byte) || c == '~') return false;
+  }
+  return true;
+}
+
+std::string playerSearchPath(const Text& platform, const Text& gbkName) {
+  return shard(platform) + "/players?filter[playerNames]=" + percentEncoded(gbkToUtf8(gbkName));
+}
+
+std::string lifetimePath(const Text& platform, std::string_view accountId) {
+  return shard(platform) + "/players/" + std::string(accountId) + "/seasons/lifetime";
+}
+
+std::string seasonsPath(const Text& platform) { return shard(platform) + "/seasons"; }
+
+std::string rankedPath(const Text& platform, std::string_view accountId,
+                       std::string_view seasonId) {
+  return shard(platform) + "/players/" + std::string(accountId) + "/seasons/" +
+         std::string(seasonId) + "/ranked";
+}
+
+std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::string_view name) {
+  while (!headerBlock.empty()) {
+    const std::size_t end = headerBlock.find('\n');
+    const std::string_view line = headerBlock.substr(0, end);
+    headerBlock = end == std::string_view::npos ? std::string_view() : headerBlock.substr(end + 1);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos ||
+        !sameNameIgnoringCase(trimmed(line.substr(0, colon)), name)) {
+      continue;
+    }
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    std::int64_t number = 0;
+    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || rest != value.data() + value.size()) return std::nullopt;
+    return number;
+  }
+  return std::nullopt;
+}
+
+ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, CancelToken* cancel) {
+  TransferRequest request;
+  request.url = "https://" + access.host.str() + path;
+  request.userAgent = kUserAgent;
+  request.headerLines = {"Authorization: Bearer " + access.apiKey.str(),
+                         "Accept: application/vnd.api+json"};
+  request.redirects = RedirectRule::SameHostAndPort;
+  // A look-up makes up to four requests in a row to one host: they share the name and
+  // TLS session caches, as downloads do.
+  request.shareProcessCaches = true;
+  TransferResult result = runTransfer(request, cancel);
+
+  ApiAnswer answer;
+  answer.outcome = result.end == TransferEnd::Complete ? outcomeOfStatus(result.status)
+                                                       : ApiOutcome::Unreachable;
+  answer.body = std::move(result.body);
+  answer.rateLimitReset = headerInteger(result.headerBlock, "X-RateLimit-Reset");
+  return answer;
+}
+
+}  // namespace larkbox

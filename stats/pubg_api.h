@@ -1,0 +1,76 @@
+// The game's official statistics API as the look-ups use it: the four request paths,
+// one exchange with the user's key, and what an answer's status means.
+//
+// Every request is a GET over HTTPS to the API host with exactly these header lines
+// besides Host and the user agent:
+//   Authorization: Bearer <key>
+//   Accept: application/vnd.api+json
+// Redirects are followed only on the same host and port (and never down to http), so
+// an answer can never send the key to another server. The exchange runs on the calling
+// thread (a worker of the BackgroundRunner), within the limits of web/exchange_limits.h,
+// and ends at once when its CancelToken fires.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+#include "web/cancel_token.h"
+
+namespace larkbox {
+
+// Where and as whom the API is asked.
+struct PubgApiAccess final {
+  Text host;      // host[:port]
+  Text apiKey;    // usableApiKey (user_settings.h): printable ASCII without blanks
+  Text platform;  // usablePlatform: "steam", "kakao", ...
+};
+
+// What one answer means for the look-up.
+enum class ApiOutcome {
+  Answered,     // 200: body holds the JSON:API document
+  NotFound,     // 404
+  KeyRefused,   // 401
+  RateLimited,  // 429
+  Unreachable,  // no answer at all, or any other status (5xx, 400, 415, a refused redirect)
+};
+
+struct ApiAnswer final {
+  ApiOutcome outcome = ApiOutcome::Unreachable;
+  std::string body;  // UTF-8, as it arrived
+  // X-RateLimit-Reset (a Unix time in seconds) when the answer carries a valid one.
+  std::optional<std::int64_t> rateLimitReset;
+};
+
+ApiOutcome outcomeOfStatus(int status);
+
+// Every byte but the unreserved ASCII ones (letters, digits, "-", ".", "_", "~")
+// written as "%XX" with upper-case hex.
+std::string percentEncoded(std::string_view bytes);
+
+// Whether an id from an answer (an account id, a season id) may go into a request
+// path as it stands: 1 to 128 letters, digits, ".", "-" and "_". An answer arrives
+// from the network; it must not be able to change what a later request asks for.
+bool isPlainApiId(std::string_view id);
+
+// "/shards/<platform>/players?filter[playerNames]=<name>", the name converted from
+// GBK to UTF-8 and percent-encoded.
+std::string playerSearchPath(const Text& platform, const Text& gbkName);
+// "/shards/<platform>/players/<accountId>/seasons/lifetime"
+std::string lifetimePath(const Text& platform, std::string_view accountId);
+// "/shards/<platform>/seasons"
+std::string seasonsPath(const Text& platform);
+// "/shards/<platform>/players/<accountId>/seasons/<seasonId>/ranked"
+std::string rankedPath(const Text& platform, std::string_view accountId, std::string_view seasonId);
+
+// The integer value of the first header line named name (ignoring case) in a raw
+// header block; nothing when there is no such line or its value is not a whole
+// number that fits 64 bits.
+std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::string_view name);
+
+// One GET of "https://<host><path>" as described above.
+ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, CancelToken* cancel);
+
+}  // namespace larkbox

@@ -1,0 +1,62 @@
+// What the look-ups read from the official API's JSON:API documents: the account id
+// of a name, the current season, and the figures of the overview and squad pages.
+//
+// Each function parses the answers it is given into a JsonDocument of its own (the
+// body reaches the script engine only as a string value) on the calling thread, so
+// the worker of a look-up can call them without sharing an engine. Bodies are UTF-8
+// as they arrived. A figure that the answer does not hold as a number shows as
+// kNoFigure, never as a made-up 0.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace larkbox {
+
+inline constexpr char kNoFigure[] = "-";
+
+// The six game modes whose lifetime figures the overview adds up.
+inline constexpr std::array<std::string_view, 6> kAllGameModes{"solo",    "solo-fpp", "duo",
+                                                               "duo-fpp", "squad",    "squad-fpp"};
+// The two the squad page takes together.
+inline constexpr std::array<std::string_view, 2> kSquadGameModes{"squad", "squad-fpp"};
+
+// The id of the first player in a player list ("data": [{"type": "player", "id": ...}]);
+// empty when the list is empty, the body is not such a document, or the id is not a
+// plain id (isPlainApiId).
+std::string firstPlayerId(const std::string& playersBody);
+
+// The id of the season whose attributes.isCurrentSeason is true in a season list;
+// empty when none is (or the id is not a plain id).
+std::string currentSeasonId(const std::string& seasonsBody);
+
+// The overview's first six figures, in the order of the labels Rounds, Wins, Top10s,
+// Kills, BestRank, BestRating:
+//   - the sums of roundsPlayed, wins, top10s and kills over the six game modes of the
+//     lifetime answer (data.attributes.gameModeStats), each written like any number
+//     (realToText); a mode without the member adds nothing, and kNoFigure when no mode
+//     holds it;
+//   - the best tier of the ranked answer (data.attributes.rankedGameModeStats, every
+//     mode in it): bestTier.tier in Chinese (Bronze 青铜, Silver 白银, Gold 黄金,
+//     Platinum 铂金, Diamond 钻石, Master 大师), a blank and bestTier.subTier when that
+//     is a number ("铂金 5"). A higher tier is better; within a tier a smaller sub-tier
+//     is. Tiers of other names are not counted. kNoFigure without any;
+//   - the highest bestRankPoint of those modes, kNoFigure without any.
+// An empty rankedBody (no current season, or no ranked record) gives kNoFigure for
+// the two ranked figures. Texts are GBK.
+std::array<Text, 6> overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody);
+
+// The squad page's five figures from the lifetime answer, squad and squad-fpp
+// together, in the order of the labels SquadRounds, SquadTop10s, SquadWins,
+// SquadMostKills, SquadKda: the sums of roundsPlayed, top10s and wins, the larger
+// roundMostKills, and (kills + assists) / losses with two decimals ("2.57"); kNoFigure
+// for what the answer does not hold, and for the ratio when losses add up to 0.
+std::array<Text, 5> squadFigures(const std::string& lifetimeBody);
+
+// "%.2f" of value, with a point whatever the process's locale.
+Text twoDecimals(double value);
+
+}  // namespace larkbox
