@@ -1,10 +1,10 @@
 // Whether a program runs, read from Linux's /proc: each process's name and first
 // argument. Wine and Steam Play show a Windows program under its .exe name there.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +31,22 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The whole of a small /proc file; empty when the process has gone.
+// The start of a small /proc file (the name, or the arguments up to a length that
+// holds any program path); what was read so far when the process goes away meanwhile,
+// which the kernel reports as a read error, never as an exception.
 std::string readProcFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  constexpr std::size_t kMostBytes = 64 * 1024;
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[4096];
+  while (bytes.size() < kMostBytes) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 // The last piece of a Windows or POSIX path.

@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_files.h"
@@ -74,15 +78,33 @@ TEST(UserDataFolder, FollowsTheXdgRules) {
 }
 
 // A process started by the test, ended (and reaped) when the object goes.
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return in.bad() ? std::string() : bytes;
+}
+
 class RunningProcess final {
  public:
   RunningProcess(const fs::path& executable, const std::string& firstArgument) {
     std::string sleepFor = "300";
     std::vector<char*> argv{const_cast<char*>(firstArgument.c_str()), sleepFor.data(), nullptr};
-    // glibc's posix_spawn returns once the child has run exec, so its name and
-    // arguments are in /proc from here on.
-    if (::posix_spawn(&pid_, executable.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawn(&pid_, executable.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
+      return;
+    }
+    // posix_spawn returns when the new program's memory is in place, which is a moment
+    // before the kernel renames the process: wait until /proc shows the new name and
+    // arguments, so that a check never sees the process half-way through its exec.
+    const std::string name = executable.filename().string().substr(0, 15);
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      if (readWhole(proc + "/comm") == name + "\n" &&
+          readWhole(proc + "/cmdline").rfind(firstArgument + '\0', 0) == 0) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ~RunningProcess() {
     if (pid_ <= 0) return;
