@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh <target> [seconds]   build, then fuzz a work copy of the corpus
 #                                        (default 300 s); findings stay in the copy
 #   scripts/fuzz.sh --merge <target>     add to the repository corpus the inputs of
-#                                        the work copy that reach new coverage
+#                                        the work copy that reach new edges
 #
 # Targets: text, web, json, presets (or the fuzzer's own target name).
 # The work copies live in build/fuzz/corpus/<target>, crash inputs in
@@ -67,7 +67,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if [ "$merge" = 1 ]; then
   [ -d "$work" ] || { echo "no work copy at $work: fuzz first" >&2; exit 1; }
-  "$build/$executable" -merge=1 "$corpus" "$work"
+  # Edges only (no hit-count features): the repository corpus stays a few hundred
+  # files that reach every edge the work copy reaches.
+  "$build/$executable" -merge=1 -use_counters=0 "$corpus" "$work"
   echo "$(find "$corpus" -type f | wc -l) files in $corpus"
   exit 0
 fi
