@@ -7,6 +7,12 @@ function(larkbox_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(LARKBOX_LIBFUZZER)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(LARKBOX_FUZZ)
+      # In the fuzz build the libraries carry the comparison hints; the target's own
+      # reference checks compare the same bytes again, and tracing them cost as much
+      # as the operations under test.
+      target_compile_options(${name} PRIVATE -fno-sanitize-coverage=trace-cmp)
+    endif()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_CORPUS})
   else()

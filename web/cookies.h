@@ -18,7 +18,7 @@ namespace larkbox {
 // first stays). Entries ending in "=deleted" are dropped wherever they come from, so
 // an old cookie the server deleted disappears. Empty entries from ";;" or a leading
 // ";" take part like any other (a trailing ";" gives none). The output joins entries
-// with "; "; an empty list stays empty.
+// with "; "; an empty list stays empty. The cost grows linearly with the two lists.
 Text mergeCookies(Text& cookies, Text& newCookies);
 
 // True when some entry of list has exactly this name; false for an empty list.

@@ -3,6 +3,14 @@
 // checked against plain step-by-step versions that walk one character at a time, so
 // the fast search paths must give exactly the same answers.
 //
+// The step-by-step find and reverse find allocate nothing and run on every input (the
+// long ones reach the searcher's fallback scan). Replace and split build their result
+// piece by piece, which on a long text costs more than everything else together, so
+// they are compared only on texts up to kPieceReferenceLimit bytes; every input is
+// still checked for properties that hold whatever the length: a match really is one,
+// find and reverse find agree on whether there is a match, nothing is replaced where
+// nothing is found, and the pieces of a split joined by the delimiter give the text back.
+//
 // Input layout: [flags][a lo][a hi][b lo][b hi][sought length][repeat] then the sought
 // bytes, then the text, then after the first 0x00 byte the replacement.
 #include <cstddef>
@@ -115,6 +123,34 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+constexpr std::size_t kPieceReferenceLimit = 1024;
+
+// The items joined by the delimiter are the text, the text less one delimiter at its
+// end, or (when maxCount cut it short) the start of the text.
+void checkSplitJoinsBack(std::string_view s, const TextArray& items,
+                         std::optional<std::string_view> delim, std::optional<int> maxCount) {
+  const std::string_view d = delim ? *delim : ",";
+  const int limit = maxCount ? std::max(*maxCount, 0) : 1 << 30;
+  check(static_cast<int>(items.size()) <= limit);
+  if (s.empty() || limit == 0) {
+    check(items.empty());
+    return;
+  }
+  if (d.empty()) {
+    check(items.size() == 1 && items[0].view() == s);
+    return;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) joined += d;
+    joined += items[i].view();
+  }
+  check(s.starts_with(joined));
+  if (static_cast<int>(items.size()) < limit) {
+    check(joined == s || (joined.size() + d.size() == s.size() && s.ends_with(d)));
+  }
+}
+
 int readInt(const uint8_t* p, uint8_t flags, int which) {
   const int16_t raw = static_cast<int16_t>(p[0] | (p[1] << 8));
   // Now and then an extreme value, to reach the overflow edges.
@@ -155,15 +191,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<int> start = (flags & 2) ? std::optional<int>(a) : std::nullopt;
   const std::optional<int> count = (flags & 4) ? std::optional<int>(b) : std::nullopt;
 
-  check(findText(text, sought, start, mode) == plainFind(s, t, start, ic));
-  check(findTextReverse(text, sought, mode) == plainFindReverse(s, t, ic));
-  check(replaceText(text, sought, replacement, start, count, mode).str() ==
-        plainReplace(s, t, replacement.view(), start, count, ic));
+  const int found = findText(text, sought, start, mode);
+  check(found == plainFind(s, t, start, ic));
+  const int foundLast = findTextReverse(text, sought, mode);
+  check(foundLast == plainFindReverse(s, t, ic));
+  // Without a start both searches see the same candidates.
+  const int foundFirst = start ? findText(text, sought, std::nullopt, mode) : found;
+  check((foundFirst == -1) == (foundLast == -1) && foundFirst <= foundLast);
+
+  const bool pieceReference = s.size() <= kPieceReferenceLimit;
+  const Text replaced = replaceText(text, sought, replacement, start, count, mode);
+  if (pieceReference) {
+    check(replaced.str() == plainReplace(s, t, replacement.view(), start, count, ic));
+  } else if (found == -1 || t.empty() || (count && *count == 0)) {
+    check(replaced == text);
+  }
   const std::optional<Text> delim = (flags & 8) ? std::optional<Text>(sought) : std::nullopt;
   const std::optional<std::string_view> delimView =
       (flags & 8) ? std::optional<std::string_view>(t) : std::nullopt;
   const std::optional<int> maxCount = (flags & 16) ? std::optional<int>(b) : std::nullopt;
-  check(splitText(text, delim, maxCount) == plainSplit(s, delimView, maxCount));
+  const TextArray pieces = splitText(text, delim, maxCount);
+  if (pieceReference) {
+    check(pieces == plainSplit(s, delimView, maxCount));
+  } else {
+    checkSplitJoinsBack(s, pieces, delimView, maxCount);
+  }
 
   // Cutting: results are always pieces of the text, never longer than asked.
   const Text left = textLeft(text, a);

@@ -1,15 +1,26 @@
 // Fuzzes the text rules of the web layer: URL parts, the cookie merge, the request
-// header text, and the handling of a response header block.
+// header text, and the handling of a response header block. On small cookie lists the
+// merge is also compared with its step-by-step reference.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tests/web/cookie_merge_reference.h"
 #include "web/cookies.h"
 #include "web/request_text.h"
 #include "web/url_parts.h"
 
 using namespace larkbox;
+
+namespace {
+
+// The reference rescans its list for every old entry; beyond this many entries it
+// would cost more than the rest of the input together.
+constexpr std::ptrdiff_t kReferenceEntryLimit = 32;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -27,8 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t cut = input.find('\n');
   Text cookies(input.substr(0, cut));
   Text newCookies(cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1));
+  Text referenceCookies = cookies;
+  Text referenceNewCookies = newCookies;
   const Text merged = mergeCookies(cookies, newCookies);
   if (!(merged == cookies)) __builtin_trap();
+  if (std::count(input.begin(), input.end(), ';') <= kReferenceEntryLimit) {
+    reference::mergeCookiesByRescan(referenceCookies, referenceNewCookies);
+    if (!(referenceCookies == cookies) || !(referenceNewCookies == newCookies)) __builtin_trap();
+  }
 
   const Text headerText = requestHeaderText(whole, whole, cookies);
   userAgentFor(whole);
