@@ -289,10 +289,7 @@ class Worker final {
     } catch (...) {
       end = TransferEnd::Failed;
     }
-    const std::lock_guard<std::mutex> guard(exchange_->lock);
-    exchange_->end = end;
-    exchange_->finished = true;
-    exchange_->changed.notify_all();
+    publish(end);
   }
 
  private:
@@ -379,8 +376,21 @@ class Worker final {
       exchange_->request = request;
     }
     const HopOutcome outcome = exchangeOn(request, target, verb, sendBody, location, end);
+    // The answer is the caller's before the handles close: closing may take long, as
+    // WinINet may first read what is left of an announced body to keep the
+    // connection.
+    if (outcome == HopOutcome::Answer) publish(end);
     releaseRequest(request);
     return outcome;
+  }
+
+  // Hands the result to the caller once; from then on the worker only cleans up.
+  void publish(TransferEnd end) {
+    const std::lock_guard<std::mutex> guard(exchange_->lock);
+    if (exchange_->finished) return;
+    exchange_->end = end;
+    exchange_->finished = true;
+    exchange_->changed.notify_all();
   }
 
   HopOutcome exchangeOn(HINTERNET request, const Target& target, const std::string& verb,
@@ -455,8 +465,15 @@ class Worker final {
     }
     std::vector<char> block(kReadBlockBytes);
     for (;;) {
+      // Asking first what has arrived lets each read return at once with it: a read of
+      // a whole block would wait until the block is full, and bytes that trickle in
+      // would only reach the exchange when the block does.
+      DWORD available = 0;
+      BOOL read = InternetQueryDataAvailable(request, &available, 0, 0);
       DWORD got = 0;
-      const BOOL read = InternetReadFile(request, block.data(), kReadBlockBytes, &got);
+      if (read && available > 0) {
+        read = InternetReadFile(request, block.data(), std::min(available, kReadBlockBytes), &got);
+      }
       const DWORD error = read ? ERROR_SUCCESS : GetLastError();
       const std::lock_guard<std::mutex> guard(exchange_->lock);
       exchange_->lastActivity = Clock::now();

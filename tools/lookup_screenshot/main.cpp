@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     QWidget* avatar = window.findControlWidget("图片框EX2");
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
     // The look-up runs in the background; its figures are in once it has been applied.
-    QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000);
+    if (!QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000)) {
+      std::fprintf(stderr, "the look-up did not finish\n");
+    }
     QWidget* overviewButton = window.findControlWidget("战绩总览");
     QTest::mouseClick(overviewButton, Qt::LeftButton, {}, overviewButton->rect().center());
     QTest::qWait(300);
