@@ -15,6 +15,8 @@ packages=(
   fonts-noto-cjk
   xvfb xauth x11-apps x11-utils imagemagick
   unzip zip xdg-utils
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev googletest wine wine64 file
 )
 
 missing=()
