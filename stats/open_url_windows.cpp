@@ -1,6 +1,6 @@
 // openUrl on Windows: the shell's "open" verb shows the URL in the default browser.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -48,7 +48,8 @@ std::string escapedForCommandLine(const std::string& url) {
 // is not examined; the shell reports its own problems.
 void openUrl(const Text& url, const std::string& /*opener*/) {
   const std::string& bytes = url.str();
-  if (!startsWithIgnoringCase(bytes, "http://") && !startsWithIgnoringCase(bytes, "https://")) return;
+  if (!startsWithIgnoringCase(bytes, "http://") && !startsWithIgnoringCase(bytes, "https://"))
+    return;
   const std::u16string wide = gbkToUtf16(Text(escapedForCommandLine(bytes)));
   ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr,
                 SW_SHOWNORMAL);

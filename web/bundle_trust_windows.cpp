@@ -57,9 +57,9 @@ BundleTrust::BundleTrust(const std::string& pemPath) {
     const std::size_t end = pem.find(kEnd, at);
     if (end == std::string::npos) break;
     const std::vector<BYTE> der = decodeBlock(pem.substr(at, end + sizeof kEnd - 1 - at));
-    if (!der.empty() && CertAddEncodedCertificateToStore(store_, kEncoding, der.data(),
-                                                         static_cast<DWORD>(der.size()),
-                                                         CERT_STORE_ADD_REPLACE_EXISTING, nullptr)) {
+    if (!der.empty() && CertAddEncodedCertificateToStore(
+                            store_, kEncoding, der.data(), static_cast<DWORD>(der.size()),
+                            CERT_STORE_ADD_REPLACE_EXISTING, nullptr)) {
       ++certificates_;
     }
   }

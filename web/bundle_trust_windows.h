@@ -10,8 +10,8 @@
 // waived, since that root is the bundle's.
 #pragma once
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>

@@ -162,9 +162,9 @@ bool isSendableLine(const std::string& line) {
 // removes again (a caller's own Cache-Control line replaces it anyway).
 std::string headerText(const std::string& verb, const std::vector<std::string>& lines) {
   std::string text;
-  const bool callerCacheControl =
-      std::any_of(lines.begin(), lines.end(),
-                  [](const std::string& line) { return startsWithIgnoringCase(line, "Cache-Control:"); });
+  const bool callerCacheControl = std::any_of(
+      lines.begin(), lines.end(),
+      [](const std::string& line) { return startsWithIgnoringCase(line, "Cache-Control:"); });
   if (verb != "GET" && !callerCacheControl) text += "Cache-Control:\r\n";
   for (const std::string& line : lines) {
     if (isSendableLine(line)) text += line + "\r\n";
@@ -334,8 +334,9 @@ class Worker final {
       // DIRECT never consults the system's proxy settings; the proxy list names ours
       // for plain http only, with nothing bypassed.
       const std::string proxyList = "http=" + request_.httpProxy;
-      session.reset(viaProxy ? InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0)
-                             : InternetOpenA(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+      session.reset(viaProxy
+                        ? InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0)
+                        : InternetOpenA(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
       if (session) InternetSetStatusCallbackA(session.get(), onStatus);
     }
     return session.get();
@@ -359,17 +360,19 @@ class Worker final {
     HINTERNET session = sessionFor(target);
     if (session == nullptr) return HopOutcome::Answer;
     const auto context = reinterpret_cast<DWORD_PTR>(exchange_.get());
-    const Handle connection(InternetConnectA(
-        session, target.host.c_str(), target.port, target.user.empty() ? nullptr : target.user.c_str(),
-        target.password.empty() ? nullptr : target.password.c_str(), INTERNET_SERVICE_HTTP, 0, context));
+    const Handle connection(
+        InternetConnectA(session, target.host.c_str(), target.port,
+                         target.user.empty() ? nullptr : target.user.c_str(),
+                         target.password.empty() ? nullptr : target.password.c_str(),
+                         INTERNET_SERVICE_HTTP, 0, context));
     if (!connection) return HopOutcome::Answer;
 
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
                   INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_UI;
     if (target.secure) flags |= INTERNET_FLAG_SECURE;
     const char* version = request_.version == HttpVersion::Http10 ? "HTTP/1.0" : "HTTP/1.1";
-    HINTERNET request = HttpOpenRequestA(connection.get(), verb.c_str(), target.object.c_str(), version,
-                                         nullptr, nullptr, flags, context);
+    HINTERNET request = HttpOpenRequestA(connection.get(), verb.c_str(), target.object.c_str(),
+                                         version, nullptr, nullptr, flags, context);
     if (request == nullptr) return HopOutcome::Answer;
     {
       const std::lock_guard<std::mutex> guard(exchange_->lock);
@@ -569,7 +572,8 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
         std::swap(toClose, exchange->request);
         break;
       }
-      exchange->changed.wait_until(guard, std::min({deadline, limitOf(*exchange), now + kWakeInterval}));
+      exchange->changed.wait_until(guard,
+                                   std::min({deadline, limitOf(*exchange), now + kWakeInterval}));
     }
     result.end = exchange->end;
     result.body = std::move(exchange->body);

@@ -42,20 +42,21 @@ std::vector<std::string> headerLines(const std::string& request) {
 }
 
 RawTestServer::Answer downloads() {
-  return [routes = byPath({
-              {"/ok", respond(httpResponse(200, "OK", {"Content-Type: image/jpeg"}, "hello avatar"))},
-              {"/binary", respond(httpResponse(200, "OK", {}, binaryBody()))},
-              {"/missing", respond(httpResponse(404, "Not Found", {}, "<html>not here</html>"))},
-              {"/large", respond(httpResponse(200, "OK", {}, std::string(300 * 1024, 'x')))},
-              {"/moved", respond(httpResponse(302, "Found", {"Location: /ok"}, ""))},
-              // Announces 10000 bytes, sends 3000 and drops the connection.
-              {"/broken", respond("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" +
-                                  std::string(3000, 'b'))},
-          })](Socket socket, const std::string& request) {
-    // Never says anything until the client has given up.
-    if (testing::requestTarget(request) == "/silent") return After::Hold;
-    return routes(socket, request);
-  };
+  return
+      [routes = byPath({
+           {"/ok", respond(httpResponse(200, "OK", {"Content-Type: image/jpeg"}, "hello avatar"))},
+           {"/binary", respond(httpResponse(200, "OK", {}, binaryBody()))},
+           {"/missing", respond(httpResponse(404, "Not Found", {}, "<html>not here</html>"))},
+           {"/large", respond(httpResponse(200, "OK", {}, std::string(300 * 1024, 'x')))},
+           {"/moved", respond(httpResponse(302, "Found", {"Location: /ok"}, ""))},
+           // Announces 10000 bytes, sends 3000 and drops the connection.
+           {"/broken",
+            respond("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + std::string(3000, 'b'))},
+       })](Socket socket, const std::string& request) {
+        // Never says anything until the client has given up.
+        if (testing::requestTarget(request) == "/silent") return After::Hold;
+        return routes(socket, request);
+      };
 }
 
 TEST(Download, ReturnsTheBodyOfAnyStatus) {
@@ -69,9 +70,9 @@ TEST(Download, ReturnsTheBodyOfAnyStatus) {
       {"/binary", binaryBody()},
       {"/missing", "<html>not here</html>"},  // an error page is a body like any other
       {"/large", std::string(300 * 1024, 'x')},
-      {"/moved", "hello avatar"},               // redirects are followed
-      {"/ok#fragment", "hello avatar"},         // the fragment is never sent
-      {"/broken", std::string(3000, 'b')},      // what arrived before the connection broke
+      {"/moved", "hello avatar"},           // redirects are followed
+      {"/ok#fragment", "hello avatar"},     // the fragment is never sent
+      {"/broken", std::string(3000, 'b')},  // what arrived before the connection broke
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
@@ -153,8 +154,9 @@ TEST(HttpsDownload, TrustsTheProcessSetting) {
   }));
   const TlsFront tls(images.port());
   ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
-  const Text jpeg(tls.url(
-      "/steamcommunity/public/images/avatars/fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg"));
+  const Text jpeg(
+      tls.url("/steamcommunity/public/images/avatars/fe/"
+              "fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg"));
   {
     const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
     EXPECT_EQ(downloadBytes(jpeg).str(), kJpegStart + "avatar");
@@ -176,8 +178,9 @@ TEST(HttpsDownload, UnknownAvatarGivesTheErrorPage) {
   const TlsFront tls(images.port());
   ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
-  const Bytes page = downloadBytes(
-      Text(tls.url("/steamcommunity/public/images/avatars/00/0000000000000000000000000000000000000000_full.jpg")));
+  const Bytes page =
+      downloadBytes(Text(tls.url("/steamcommunity/public/images/avatars/00/"
+                                 "0000000000000000000000000000000000000000_full.jpg")));
   EXPECT_NE(page.str().find("404 Not Found"), std::string::npos);
 }
 
@@ -190,7 +193,8 @@ TEST(HttpsDownload, RedirectsNeverLeaveHttps) {
   std::string acrossTarget;  // known once the front has its port
   RawTestServer secure(byPath({
       {"/down", respond(httpResponse(302, "Found", {"Location: " + plain.url("/page")}, ""))},
-      {"/across", [&](const std::string&) {
+      {"/across",
+       [&](const std::string&) {
          return httpResponse(302, "Found", {"Location: " + acrossTarget}, "");
        }},
       {"/final", respond(httpResponse(200, "OK", {}, "secure page"))},

@@ -123,7 +123,8 @@ bool waitReadable(int fd, const std::atomic<bool>& over) {
 // server is connected only when the first request bytes arrive: a client may finish
 // the TLS handshake and only then refuse the certificate (Wine's WinINet does), and
 // such a client must never reach the server.
-void relay(int clientFd, int backendPort, SSL_CTX* context, std::shared_ptr<std::atomic<bool>> over) {
+void relay(int clientFd, int backendPort, SSL_CTX* context,
+           std::shared_ptr<std::atomic<bool>> over) {
   const Socket client(clientFd);
   const timeval handshakeTime{10, 0};
   ::setsockopt(clientFd, SOL_SOCKET, SO_RCVTIMEO, &handshakeTime, sizeof handshakeTime);
@@ -179,9 +180,8 @@ void control(int controlFd, SSL_CTX* context) {
   while (line.size() < 64 && ::recv(controlFd, &c, 1, 0) == 1 && c != '\n') line += c;
   int backendPort = 0;
   int tlsPort = 0;
-  const Socket listener(std::sscanf(line.c_str(), "forward %d", &backendPort) == 1
-                            ? listenOnLoopback(tlsPort)
-                            : -1);
+  const Socket listener(
+      std::sscanf(line.c_str(), "forward %d", &backendPort) == 1 ? listenOnLoopback(tlsPort) : -1);
   const std::string reply = listener.get() >= 0 ? std::to_string(tlsPort) + "\n" : "error\n";
   sendAll(controlFd, reply.data(), reply.size());
 
@@ -214,10 +214,14 @@ int main(int argc, char** argv) {
   long idleExitSeconds = 600;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--cert") cert = argv[i + 1];
-    else if (option == "--key") key = argv[i + 1];
-    else if (option == "--port-file") portFile = argv[i + 1];
-    else if (option == "--idle-exit") idleExitSeconds = std::strtol(argv[i + 1], nullptr, 10);
+    if (option == "--cert")
+      cert = argv[i + 1];
+    else if (option == "--key")
+      key = argv[i + 1];
+    else if (option == "--port-file")
+      portFile = argv[i + 1];
+    else if (option == "--idle-exit")
+      idleExitSeconds = std::strtol(argv[i + 1], nullptr, 10);
   }
   if (cert.empty() || key.empty() || portFile.empty()) {
     std::fprintf(stderr, "usage: %s --cert CERT --key KEY --port-file FILE [--idle-exit SECONDS]\n",
@@ -253,7 +257,8 @@ int main(int argc, char** argv) {
       continue;
     }
     const std::lock_guard<std::mutex> guard(idleLock);
-    if (openControls == 0 && Clock::now() - lastControlClosed > std::chrono::seconds(idleExitSeconds)) {
+    if (openControls == 0 &&
+        Clock::now() - lastControlClosed > std::chrono::seconds(idleExitSeconds)) {
       break;
     }
   }

@@ -84,7 +84,9 @@ inline bool sendBytes(Socket socket, std::string_view bytes) {
 }
 
 // Writes all bytes, giving up quietly when the peer has gone.
-inline void sendAll(Socket socket, std::string_view bytes) { static_cast<void>(sendBytes(socket, bytes)); }
+inline void sendAll(Socket socket, std::string_view bytes) {
+  static_cast<void>(sendBytes(socket, bytes));
+}
 
 // A socket on 127.0.0.1 connected to port, or kNoSocket.
 inline Socket connectToLoopback(int port) {
@@ -216,7 +218,8 @@ class RawTestServer final {
 // A whole HTTP/1.1 response that closes the connection: the status line, the given
 // header lines, Content-Length and "Connection: close", and the body.
 inline std::string httpResponse(int status, std::string_view reason,
-                                const std::vector<std::string>& headerLines, std::string_view body) {
+                                const std::vector<std::string>& headerLines,
+                                std::string_view body) {
   std::string response = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
   for (const std::string& line : headerLines) response += line + "\r\n";
   response += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -271,8 +274,9 @@ inline RawTestServer::Answer byPath(std::map<std::string, Route> routes) {
   return [routes = std::move(routes)](Socket socket, const std::string& request) {
     const std::string target = requestTarget(request);
     const auto route = routes.find(target.substr(0, target.find('?')));
-    sendAll(socket, route != routes.end() ? route->second(request)
-                                          : httpResponse(404, "Not Found", {}, "<html>404 Not Found</html>"));
+    sendAll(socket, route != routes.end()
+                        ? route->second(request)
+                        : httpResponse(404, "Not Found", {}, "<html>404 Not Found</html>"));
     return RawTestServer::After::Close;
   };
 }
