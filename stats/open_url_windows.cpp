@@ -1,6 +1,7 @@
 // openUrl on Windows: the shell's "open" verb shows the URL in the default browser.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>

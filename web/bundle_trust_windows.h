@@ -10,8 +10,9 @@
 // waived, since that root is the bundle's.
 #pragma once
 
-#include <wincrypt.h>
 #include <windows.h>
+
+#include <wincrypt.h>
 
 #include <memory>
 #include <string>

@@ -206,6 +206,9 @@ TEST(WebRequest, Bodies) {
     const std::vector<std::string> lines = headerLines(sent);
     EXPECT_EQ(countLines(lines, "Content-Length: " + std::to_string(row.sentBody.size())), 1);
     EXPECT_EQ(countLines(lines, "Content-Type: application/x-www-form-urlencoded"), 1);
+    // Nothing of the client's own but Host, the agent and Content-Length (no cache or
+    // connection lines).
+    EXPECT_EQ(lines.size(), requestHeaderLines(response.headers).size() + 3);
     for (const std::string& line : lines) {
       EXPECT_FALSE(startsWithIgnoringCase(line, "Expect:")) << line;
     }
