@@ -443,7 +443,25 @@ TEST(WebRequest, HttpsAgainstALocalTlsServer) {
     EXPECT_EQ(response.body.str(), "");
     EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests().size(), 1u) << ::testing::PrintToString(server.requests());
+}
+
+TEST(WebRequest, BundleWithoutTheServersCertificateTrustsNothingOfIt) {
+  // A bundle of another certificate (also for 127.0.0.1): the server's own is
+  // refused, whatever the system store or the client would otherwise allow.
+  RawTestServer server(byPath({{"/secure", respond(httpResponse(200, "OK", {}, "secure"))}}));
+  const TlsFront tls(server.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  const TrustedCaFileGuard trust(LARKBOX_OTHER_TEST_CERT);
+  for (const std::string& path : {std::string("/secure"), std::string("/secure?again")}) {
+    SCOPED_TRACE(path);
+    const WebTextResponse response = webRequestText(to(tls.url(path)));
+    EXPECT_EQ(response.body.str(), "");
+    EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
+  }
+  // A bundle that cannot be read trusts nothing either.
+  const TrustedCaFileGuard missing(std::string(LARKBOX_OTHER_TEST_CERT) + ".missing");
+  EXPECT_EQ(webRequestText(to(tls.url("/secure"))).body.str(), "");
 }
 
 TEST(WebRequest, HttpPageMayRedirectToHttps) {
