@@ -15,6 +15,13 @@ function(larkbox_add_fuzzer name)
     endif()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_CORPUS})
+  elseif(WIN32)
+    # Under Wine the build machine's "/" is drive Z:.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
+    add_test(NAME windows.${name}_corpus COMMAND ${name} Z:${F_CORPUS})
+    set_tests_properties(windows.${name}_corpus PROPERTIES
+      FIXTURES_REQUIRED wine_prefix LABELS windows)
+    set_property(GLOBAL APPEND PROPERTY LARKBOX_WINDOWS_PROGRAMS ${name})
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
     add_test(NAME ${name}_corpus COMMAND ${name} ${F_CORPUS})

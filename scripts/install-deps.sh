@@ -16,6 +16,8 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick xdotool
   unzip zip xdg-utils
   desktop-file-utils appstream dpkg-dev file
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev googletest wine wine64
 )
 
 missing=()

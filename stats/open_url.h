@@ -13,8 +13,12 @@ namespace larkbox {
 // the browser, and the started process is never left behind as a zombie. Nothing is
 // reported; an opener that cannot be started is silently ignored.
 //
-// On Windows the URL goes to the shell's "open" verb (ShellExecuteA) and opener is
-// not used.
+// On Windows the URL goes to the shell's "open" verb (ShellExecuteW, the URL converted
+// from GBK to UTF-16, no parameters) and opener is not used. Only a URL that starts
+// with "http://" or "https://" (any case) is handed over, since the shell runs programs
+// and opens files for other texts; blanks, quotes and control bytes in it are escaped
+// as %XX, so that the browser's command line cannot be given arguments of the URL's
+// choosing.
 void openUrl(const Text& url, const std::string& opener = "xdg-open");
 
 }  // namespace larkbox

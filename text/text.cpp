@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if !defined(_WIN32)
 #include <string.h>  // memmem (GNU)
+#endif
 
 namespace larkbox {
 
@@ -108,6 +110,11 @@ class AlignedSearcher final {
   }
 
  private:
+#if defined(_WIN32)
+  // The Windows C library has no memmem: the KMP automaton, linear as well, finds
+  // every candidate there.
+  std::size_t memmemSearch(std::size_t anchor) { return kmpSearch(anchor); }
+#else
   std::size_t memmemSearch(std::size_t anchor) {
     const std::size_t n = hay_.size();
     const std::size_t m = needle_.size();
@@ -128,6 +135,7 @@ class AlignedSearcher final {
       if (wasted > 2 * (from - anchor) + 4096) return kmpSearch(from);
     }
   }
+#endif
 
   unsigned char needleByte(std::size_t i) const {
     const unsigned char b = byteAt(needle_, i);

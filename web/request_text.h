@@ -31,8 +31,9 @@ Text userAgentFor(const Text& headers);
 // "Cookie: <cookies>" whenever cookies is not empty.
 Text requestHeaderText(const Text& headers, const Text& url, const Text& cookies);
 
-// The header text cut into the lines handed to curl: split at every CR or LF (a lone
-// line feed must not smuggle a second line into the request), empty lines dropped.
+// The header text cut into the lines handed to the HTTP client: split at every CR or LF
+// (a lone line feed must not smuggle a second line into the request), empty lines
+// dropped.
 std::vector<std::string> requestHeaderLines(const Text& headerText);
 
 // The path as it goes into the request line: every byte kept except those a request

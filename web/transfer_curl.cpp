@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "web/request_text.h"
 #include "web/tls_trust.h"
@@ -345,8 +346,13 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   const Easy easy(curl_easy_init());
   const Multi multi(curl_multi_init());
   if (!easy || !multi) return result;
+  // After the request's own lines, the lines curl would otherwise add of its own
+  // accord: an Accept, a Content-Type for bodies, and "Expect: 100-continue" for large
+  // ones. A name with nothing after the colon only suppresses; it is not sent.
+  std::vector<std::string> lines = request.headerLines;
+  for (const char* suppressed : {"Accept:", "Content-Type:", "Expect:"}) lines.emplace_back(suppressed);
   List headerLines;
-  for (const std::string& line : request.headerLines) {
+  for (const std::string& line : lines) {
     curl_slist* longer = curl_slist_append(headerLines.get(), line.c_str());
     if (longer == nullptr) return result;
     static_cast<void>(headerLines.release());  // the same list, now one line longer

@@ -55,12 +55,6 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
 
   response.headers = requestHeaderText(request.headers, request.url, request.cookies);
   transfer.headerLines = requestHeaderLines(response.headers);
-  // Lines the client would otherwise add of its own accord: a second Accept, a
-  // Content-Type for bodies, and "Expect: 100-continue" for large ones. A name with
-  // nothing after the colon only suppresses; it is not sent.
-  for (const char* suppressed : {"Accept:", "Content-Type:", "Expect:"}) {
-    transfer.headerLines.emplace_back(suppressed);
-  }
 
   transfer.sendBody = request.method != Method::Get;
   if (transfer.sendBody) {

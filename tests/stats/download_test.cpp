@@ -1,26 +1,26 @@
-// downloadBytes against real servers on 127.0.0.1: a plain HTTP server made here for
-// the exact cases, and the local image server for HTTPS.
+// downloadBytes against real servers on 127.0.0.1, reading what crossed the wire: plain
+// HTTP from a raw server made here for the exact cases, HTTPS through the tests' TLS
+// front.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include "test_servers.h"
 #include "web/download.h"
-#include "tools/stats_service/stats_service.h"
 #include "web/exchange_limits.h"
 #include "web/tls_trust.h"
 
 namespace larkbox {
 namespace {
 
-using namespace std::chrono_literals;
-using tools::StatsService;
-using tools::StatsServiceOptions;
+using testing::byPath;
+using testing::httpResponse;
+using testing::RawTestServer;
+using testing::respond;
+using testing::Socket;
+using testing::TlsFront;
+using After = RawTestServer::After;
 
 std::string binaryBody() {
   std::string body;
@@ -28,91 +28,39 @@ std::string binaryBody() {
   return body;
 }
 
-// What the server saw of the last request.
-struct Seen {
-  std::string target, version, userAgent, accept, cookie, host;
-  std::vector<std::string> headerNames;  // those the client sent, in name order
-};
-
-class DownloadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("hello avatar", "image/jpeg");
-    });
-    server_.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(binaryBody(), "application/octet-stream");
-    });
-    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-      res.status = 404;
-      res.set_content("<html>not here</html>", "text/html");
-    });
-    server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(300 * 1024, 'x'), "application/octet-stream");
-    });
-    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/ok");
-    });
-    // Announces 10000 bytes, sends 3000 and drops the connection.
-    server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(10000, "application/octet-stream",
-                               [](size_t offset, size_t, httplib::DataSink& sink) {
-                                 if (offset >= 3000) return false;
-                                 sink.write(std::string(3000, 'b').data(), 3000);
-                                 return true;
-                               });
-    });
-    // Never says anything until the client has given up.
-    server_.Get("/silent", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(2500ms);
-      res.set_content("too late", "text/plain");
-    });
-    // Recorded before the handler answers, so it is there once the download returns.
-    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-      const std::lock_guard lock(mutex_);
-      seen_.target = req.target;
-      seen_.version = req.version;
-      seen_.userAgent = req.get_header_value("User-Agent");
-      seen_.accept = req.get_header_value("Accept");
-      seen_.cookie = req.get_header_value("Cookie");
-      seen_.host = req.get_header_value("Host");
-      seen_.headerNames.clear();
-      for (const auto& [name, value] : req.headers) {
-        // httplib files the peer's address among the headers.
-        if (name.rfind("REMOTE_", 0) != 0 && name.rfind("LOCAL_", 0) != 0) {
-          seen_.headerNames.push_back(name);
-        }
-      }
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+// The header lines of a recorded request, in the order they crossed the wire.
+std::vector<std::string> headerLines(const std::string& request) {
+  std::vector<std::string> lines;
+  const size_t end = request.find("\r\n\r\n");
+  size_t start = request.find("\r\n") + 2;
+  while (start < end) {
+    const size_t next = request.find("\r\n", start);
+    lines.push_back(request.substr(start, next - start));
+    start = next + 2;
   }
+  return lines;
+}
 
-  void TearDown() override {
-    server_.stop();
-    thread_.join();
-  }
+RawTestServer::Answer downloads() {
+  return
+      [routes = byPath({
+           {"/ok", respond(httpResponse(200, "OK", {"Content-Type: image/jpeg"}, "hello avatar"))},
+           {"/binary", respond(httpResponse(200, "OK", {}, binaryBody()))},
+           {"/missing", respond(httpResponse(404, "Not Found", {}, "<html>not here</html>"))},
+           {"/large", respond(httpResponse(200, "OK", {}, std::string(300 * 1024, 'x')))},
+           {"/moved", respond(httpResponse(302, "Found", {"Location: /ok"}, ""))},
+           // Announces 10000 bytes, sends 3000 and drops the connection.
+           {"/broken",
+            respond("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + std::string(3000, 'b'))},
+       })](Socket socket, const std::string& request) {
+        // Never says anything until the client has given up.
+        if (testing::requestTarget(request) == "/silent") return After::Hold;
+        return routes(socket, request);
+      };
+}
 
-  Text url(const std::string& path) const {
-    return Text("http://127.0.0.1:" + std::to_string(port_) + path);
-  }
-
-  Seen seen() {
-    const std::lock_guard lock(mutex_);
-    return seen_;
-  }
-
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  Seen seen_;
-};
-
-TEST_F(DownloadTest, ReturnsTheBodyOfAnyStatus) {
+TEST(Download, ReturnsTheBodyOfAnyStatus) {
+  RawTestServer server(downloads());
   struct Row {
     const char* path;
     std::string expected;
@@ -122,48 +70,48 @@ TEST_F(DownloadTest, ReturnsTheBodyOfAnyStatus) {
       {"/binary", binaryBody()},
       {"/missing", "<html>not here</html>"},  // an error page is a body like any other
       {"/large", std::string(300 * 1024, 'x')},
-      {"/moved", "hello avatar"},               // redirects are followed
-      {"/ok#fragment", "hello avatar"},         // the fragment is never sent
-      {"/broken", std::string(3000, 'b')},      // what arrived before the connection broke
+      {"/moved", "hello avatar"},           // redirects are followed
+      {"/ok#fragment", "hello avatar"},     // the fragment is never sent
+      {"/broken", std::string(3000, 'b')},  // what arrived before the connection broke
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    EXPECT_EQ(downloadBytes(url(row.path)).str(), row.expected);
+    EXPECT_EQ(downloadBytes(Text(server.url(row.path))).str(), row.expected);
   }
 }
 
-TEST_F(DownloadTest, SendsAnOldFashionedPlainGet) {
-  ASSERT_EQ(downloadBytes(url("/ok#part")).str(), "hello avatar");
-  const Seen request = seen();
-  EXPECT_EQ(request.target, "/ok");
-  EXPECT_EQ(request.version, "HTTP/1.0");
-  EXPECT_EQ(request.userAgent, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
-  EXPECT_EQ(request.accept, "*/*");
-  EXPECT_EQ(request.cookie, "");
-  EXPECT_EQ(request.host, "127.0.0.1:" + std::to_string(port_));
-  // No cookie, no cache or connection headers, nothing else of the client's own.
-  EXPECT_EQ(request.headerNames, (std::vector<std::string>{"Accept", "Host", "User-Agent"}));
+TEST(Download, SendsAnOldFashionedPlainGet) {
+  RawTestServer server(downloads());
+  ASSERT_EQ(downloadBytes(Text(server.url("/ok#part"))).str(), "hello avatar");
+  ASSERT_EQ(server.requests().size(), 1u);
+  const std::string request = server.requests()[0];
+  EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /ok HTTP/1.0");
+  // No cookie, no cache or connection lines, nothing else of the client's own.
+  const std::vector<std::string> expected = {
+      "Host: 127.0.0.1:" + std::to_string(server.port()),
+      "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
+      "Accept: */*",
+  };
+  EXPECT_EQ(headerLines(request), expected);
 }
 
-TEST_F(DownloadTest, IgnoresTheEnvironmentsProxy) {
+TEST(Download, IgnoresTheEnvironmentsProxy) {
+  RawTestServer server(downloads());
   // A proxy that nobody listens on: a client that used it would get nothing.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
-  const Bytes body = downloadBytes(url("/ok"));
-  unsetenv("http_proxy");
-  unsetenv("HTTP_PROXY");
-  EXPECT_EQ(body.str(), "hello avatar");
+  const testing::ScopedEnvironmentVariable lower("http_proxy", "http://127.0.0.1:9");
+  const testing::ScopedEnvironmentVariable upper("HTTP_PROXY", "http://127.0.0.1:9");
+  EXPECT_EQ(downloadBytes(Text(server.url("/ok"))).str(), "hello avatar");
 }
 
-TEST_F(DownloadTest, NothingArrivedGivesEmptyBytes) {
+TEST(Download, NothingArrivedGivesEmptyBytes) {
   ExchangeLimits limits;
   limits.connectSeconds = 2;
   limits.stallSeconds = 1;
   const ScopedLimitsForTest shortLimits(limits);
+  RawTestServer server(downloads());
   const std::string closedPort = [] {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    return std::to_string(port);  // closed again when probe goes
+    const RawTestServer gone([](Socket, const std::string&) { return After::Close; });
+    return std::to_string(gone.port());  // closed again when it goes
   }();
   struct Row {
     const char* what;
@@ -172,7 +120,7 @@ TEST_F(DownloadTest, NothingArrivedGivesEmptyBytes) {
   const Row rows[] = {
       {"connection refused", Text("http://127.0.0.1:" + closedPort + "/ok")},
       {"host that does not exist", Text("http://avatars.invalid/ok")},
-      {"server silent past the stall limit", url("/silent")},
+      {"server silent past the stall limit", Text(server.url("/silent"))},
       {"not a URL", Text("no scheme here")},
       {"empty URL", Text()},
       {"scheme other than http and https", Text("file:///etc/hostname")},
@@ -182,80 +130,87 @@ TEST_F(DownloadTest, NothingArrivedGivesEmptyBytes) {
     EXPECT_TRUE(downloadBytes(row.url).empty());
   }
   // The shared caches are still good after every kind of failure.
-  EXPECT_EQ(downloadBytes(url("/ok")).str(), "hello avatar");
+  EXPECT_EQ(downloadBytes(Text(server.url("/ok"))).str(), "hello avatar");
 }
 
-class HttpsDownloadTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(service_.start()); }
-  Text avatarUrl(const std::string& name) const {
-    return Text("https://" + service_.imageHost() + "/steamcommunity/public/images/avatars/" + name);
+// Sets the process's CA bundle for the lifetime of the object.
+class TrustedCaFileGuard final {
+ public:
+  explicit TrustedCaFileGuard(std::string path) : saved_(trustedCaFile()) {
+    setTrustedCaFile(std::move(path));
   }
-  StatsServiceOptions options_ = StatsServiceOptions::forBuild();
-  StatsService service_{options_};
+  ~TrustedCaFileGuard() { setTrustedCaFile(saved_); }
+
+ private:
+  std::string saved_;
 };
 
-TEST_F(HttpsDownloadTest, TrustsTheProcessSetting) {
-  const Text jpeg = avatarUrl("fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg");
-  setTrustedCaFile(options_.certFile);
-  const Bytes trusted = downloadBytes(jpeg);
-  ASSERT_GT(trusted.size(), 2);
-  EXPECT_EQ(trusted.str().substr(0, 2), "\xFF\xD8");  // a JPEG
+const std::string kJpegStart = "\xFF\xD8\xFF\xE0";
 
-  // Without a bundle the system store does not know the throw-away certificate.
-  setTrustedCaFile("");
-  EXPECT_TRUE(downloadBytes(jpeg).empty());
-
-  const std::vector<tools::RecordedRequest> requests = service_.requests();
-  ASSERT_FALSE(requests.empty());
-  EXPECT_TRUE(requests.back().secure);
-  EXPECT_EQ(requests.back().version, "HTTP/1.0");
+TEST(HttpsDownload, TrustsTheProcessSetting) {
+  RawTestServer images(byPath({
+      {"/steamcommunity/public/images/avatars/fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg",
+       respond(httpResponse(200, "OK", {"Content-Type: image/jpeg"}, kJpegStart + "avatar"))},
+  }));
+  const TlsFront tls(images.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  const Text jpeg(
+      tls.url("/steamcommunity/public/images/avatars/fe/"
+              "fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg"));
+  {
+    const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+    EXPECT_EQ(downloadBytes(jpeg).str(), kJpegStart + "avatar");
+  }
+  {
+    // Without a bundle the system store does not know the throw-away certificate, and
+    // the request never reaches the server.
+    const TrustedCaFileGuard trust("");
+    EXPECT_TRUE(downloadBytes(jpeg).empty());
+  }
+  const std::vector<std::string> requests = images.requests();
+  ASSERT_EQ(requests.size(), 1u) << ::testing::PrintToString(requests);
+  EXPECT_EQ(requests[0].rfind("GET /steamcommunity/public/images/avatars/fe/", 0), 0u);
+  EXPECT_NE(requests[0].find(" HTTP/1.0\r\n"), std::string::npos);
 }
 
-TEST_F(HttpsDownloadTest, UnknownAvatarGivesTheErrorPage) {
-  setTrustedCaFile(options_.certFile);
-  const Bytes page = downloadBytes(avatarUrl("00/0000000000000000000000000000000000000000_full.jpg"));
-  setTrustedCaFile("");
+TEST(HttpsDownload, UnknownAvatarGivesTheErrorPage) {
+  RawTestServer images(byPath({}));
+  const TlsFront tls(images.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+  const Bytes page =
+      downloadBytes(Text(tls.url("/steamcommunity/public/images/avatars/00/"
+                                 "0000000000000000000000000000000000000000_full.jpg")));
   EXPECT_NE(page.str().find("404 Not Found"), std::string::npos);
 }
 
 // An https download follows a redirect to another https page, but never down to plain
 // http; a plain download may still go up to https.
-TEST_F(HttpsDownloadTest, RedirectsNeverLeaveHttps) {
-  std::atomic<int> plainHits{0};
-  httplib::Server plain;
-  plain.Get("/page", [&](const httplib::Request&, httplib::Response& res) {
-    ++plainHits;
-    res.set_content("plain page", "text/plain");
-  });
-  const int plainPort = plain.bind_to_any_port("127.0.0.1");
-  std::thread plainThread([&] { plain.listen_after_bind(); });
+TEST(HttpsDownload, RedirectsNeverLeaveHttps) {
+  RawTestServer plain(byPath({
+      {"/page", respond(httpResponse(200, "OK", {}, "plain page"))},
+  }));
+  std::string acrossTarget;  // known once the front has its port
+  RawTestServer secure(byPath({
+      {"/down", respond(httpResponse(302, "Found", {"Location: " + plain.url("/page")}, ""))},
+      {"/across",
+       [&](const std::string&) {
+         return httpResponse(302, "Found", {"Location: " + acrossTarget}, "");
+       }},
+      {"/final", respond(httpResponse(200, "OK", {}, "secure page"))},
+  }));
+  const TlsFront tls(secure.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  acrossTarget = tls.url("/final");
+  RawTestServer up(byPath({
+      {"/up", respond(httpResponse(302, "Found", {"Location: " + acrossTarget}, ""))},
+  }));
 
-  httplib::SSLServer secure(options_.certFile.c_str(), options_.keyFile.c_str());
-  int securePort = 0;
-  secure.Get("/down", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("http://127.0.0.1:" + std::to_string(plainPort) + "/page");
-  });
-  secure.Get("/across", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("https://127.0.0.1:" + std::to_string(securePort) + "/final");
-  });
-  secure.Get("/final", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("secure page", "text/plain");
-  });
-  securePort = secure.bind_to_any_port("127.0.0.1");
-  std::thread secureThread([&] { secure.listen_after_bind(); });
-
-  const std::string secureBase = "https://127.0.0.1:" + std::to_string(securePort);
-  setTrustedCaFile(options_.certFile);
-  EXPECT_EQ(downloadBytes(Text(secureBase + "/across")).str(), "secure page");
-  EXPECT_EQ(downloadBytes(Text(secureBase + "/down")).str().find("plain page"), std::string::npos);
-  setTrustedCaFile("");
-  EXPECT_EQ(plainHits.load(), 0);
-
-  plain.stop();
-  secure.stop();
-  plainThread.join();
-  secureThread.join();
+  const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
+  EXPECT_EQ(downloadBytes(Text(tls.url("/across"))).str(), "secure page");
+  EXPECT_EQ(downloadBytes(Text(tls.url("/down"))).str().find("plain page"), std::string::npos);
+  EXPECT_EQ(downloadBytes(Text(up.url("/up"))).str(), "secure page");
+  EXPECT_TRUE(plain.requests().empty());
 }
 
 }  // namespace

@@ -1,75 +1,107 @@
-// Servers on 127.0.0.1 for the web tests, started inside the test process on a port
-// the system picks.
+// Servers on 127.0.0.1 for the web and download tests, started inside the test process
+// on a port the system picks. The same code runs on Linux and, built for Windows, under
+// Wine.
 //
-// HttpTestServer wraps a cpp-httplib server (plain or TLS) running in its own thread.
-// RawTestServer is a bare TCP server that records every request byte for byte and
-// lets each test write exactly the answer it needs (or none at all).
+// RawTestServer is a bare TCP server that records every request byte for byte and lets
+// each test write exactly the answer it needs (or none at all); byPath() answers by the
+// request's path with canned responses. TlsFront puts TLS in front of such a server,
+// through larkbox-tls-front (a program of the test set-up), so that HTTPS tests check
+// the same recorded bytes.
 #pragma once
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
-#include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
-
-#include <httplib.h>
 
 namespace larkbox::testing {
 
-// A cpp-httplib server listening on 127.0.0.1 until the object goes away.
-template <typename Server>
-class HttpTestServer final {
- public:
-  template <typename... Args>
-  explicit HttpTestServer(Args&&... args) : server_(std::forward<Args>(args)...) {}
-  ~HttpTestServer() { stop(); }
+#if defined(_WIN32)
+using Socket = SOCKET;
+inline constexpr Socket kNoSocket = INVALID_SOCKET;
+inline void closeSocket(Socket socket) { ::closesocket(socket); }
+inline void shutdownWriting(Socket socket) { ::shutdown(socket, SD_SEND); }
+inline void shutdownBoth(Socket socket) { ::shutdown(socket, SD_BOTH); }
+inline bool waitReadable(Socket socket, int milliseconds) {
+  WSAPOLLFD entry{socket, POLLIN, 0};
+  return ::WSAPoll(&entry, 1, milliseconds) > 0;
+}
+inline constexpr int kSendFlags = 0;
+#else
+using Socket = int;
+inline constexpr Socket kNoSocket = -1;
+inline void closeSocket(Socket socket) { ::close(socket); }
+inline void shutdownWriting(Socket socket) { ::shutdown(socket, SHUT_WR); }
+inline void shutdownBoth(Socket socket) { ::shutdown(socket, SHUT_RDWR); }
+inline bool waitReadable(Socket socket, int milliseconds) {
+  pollfd entry{socket, POLLIN, 0};
+  return ::poll(&entry, 1, milliseconds) > 0;
+}
+inline constexpr int kSendFlags = MSG_NOSIGNAL;
+#endif
 
-  Server& operator*() { return server_; }
-  Server* operator->() { return &server_; }
+// Winsock must be started once in a process before any socket call.
+inline void startSockets() {
+#if defined(_WIN32)
+  static const bool started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  static_cast<void>(started);
+#endif
+}
 
-  // Call after the handlers are registered.
-  void start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Writes all bytes; false once the peer has gone.
+inline bool sendBytes(Socket socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const int piece = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    const auto sent = ::send(socket, bytes.data(), piece, kSendFlags);
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
-  void stop() {
-    if (thread_.joinable()) {
-      server_.stop();
-      thread_.join();
-    }
-  }
-  int port() const { return port_; }
-  std::string url(std::string_view path) const {
-    return std::string(kScheme) + "127.0.0.1:" + std::to_string(port_) + std::string(path);
-  }
-
- private:
-  static constexpr std::string_view kScheme =
-      std::is_same_v<Server, httplib::Server> ? "http://" : "https://";
-  Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+  return true;
+}
 
 // Writes all bytes, giving up quietly when the peer has gone.
-inline void sendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(sent));
+inline void sendAll(Socket socket, std::string_view bytes) {
+  static_cast<void>(sendBytes(socket, bytes));
+}
+
+// A socket on 127.0.0.1 connected to port, or kNoSocket.
+inline Socket connectToLoopback(int port) {
+  startSockets();
+  const Socket socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket == kNoSocket) return kNoSocket;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<unsigned short>(port));
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    closeSocket(socket);
+    return kNoSocket;
   }
+  return socket;
 }
 
 // A TCP server on 127.0.0.1 that takes one connection at a time. For each it reads
@@ -80,28 +112,33 @@ inline void sendAll(int fd, std::string_view bytes) {
 class RawTestServer final {
  public:
   enum class After { Close, Hold };
-  using Answer = std::function<After(int fd, const std::string& request)>;
+  using Answer = std::function<After(Socket socket, const std::string& request)>;
 
   explicit RawTestServer(Answer answer) : answer_(std::move(answer)) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    startSockets();
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listenFd_, 16);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 16);
     socklen_t length = sizeof address;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
   ~RawTestServer() {
     stopping_ = true;
+    {
+      // An answer still writing (an endless body to a client that keeps reading)
+      // ends when its connection does.
+      std::lock_guard lock(mutex_);
+      if (answering_ != kNoSocket) shutdownBoth(answering_);
+    }
     thread_.join();
-    for (const int fd : held_) ::close(fd);
-    ::close(listenFd_);
+    for (const Socket socket : held_) closeSocket(socket);
+    closeSocket(listener_);
   }
   RawTestServer(const RawTestServer&) = delete;
   RawTestServer& operator=(const RawTestServer&) = delete;
@@ -118,37 +155,41 @@ class RawTestServer final {
  private:
   void serve() {
     while (!stopping_) {
-      pollfd waiting{listenFd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 20) <= 0) continue;
-      const int fd = ::accept(listenFd_, nullptr, nullptr);
-      if (fd < 0) continue;
-      const std::string request = readRequest(fd);
+      if (!waitReadable(listener_, 20)) continue;
+      const Socket socket = ::accept(listener_, nullptr, nullptr);
+      if (socket == kNoSocket) continue;
+      const std::string request = readRequest(socket);
       {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
+        answering_ = socket;
       }
-      if (answer_(fd, request) == After::Hold) {
-        held_.push_back(fd);
+      const After after = answer_(socket, request);
+      {
+        std::lock_guard lock(mutex_);
+        answering_ = kNoSocket;
+      }
+      if (after == After::Hold) {
+        held_.push_back(socket);
       } else {
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
+        shutdownWriting(socket);
+        closeSocket(socket);
       }
     }
   }
 
   // Reads until the blank line and then the announced body; gives up after a quiet
   // second so that a test never hangs here.
-  std::string readRequest(int fd) {
+  std::string readRequest(Socket socket) {
     std::string bytes;
-    size_t wanted = std::string::npos;
+    std::size_t wanted = std::string::npos;
     char buffer[4096];
     while (bytes.size() < wanted && !stopping_) {
-      pollfd readable{fd, POLLIN, 0};
-      if (::poll(&readable, 1, 1000) <= 0) break;
-      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+      if (!waitReadable(socket, 1000)) break;
+      const auto got = ::recv(socket, buffer, sizeof buffer, 0);
       if (got <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
-      const size_t end = bytes.find("\r\n\r\n");
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      const std::size_t end = bytes.find("\r\n\r\n");
       if (wanted == std::string::npos && end != std::string::npos) {
         wanted = end + 4 + contentLength(bytes.substr(0, end));
       }
@@ -156,21 +197,156 @@ class RawTestServer final {
     return bytes;
   }
 
-  static size_t contentLength(std::string head) {
+  static std::size_t contentLength(std::string head) {
     for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const size_t at = head.find("\r\ncontent-length:");
+    const std::size_t at = head.find("\r\ncontent-length:");
     if (at == std::string::npos) return 0;
-    return static_cast<size_t>(std::stoul(head.substr(at + 17)));
+    return static_cast<std::size_t>(std::stoul(head.substr(at + 17)));
   }
 
   Answer answer_;
-  int listenFd_ = -1;
+  Socket listener_ = kNoSocket;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  std::vector<int> held_;
+  std::vector<Socket> held_;
   mutable std::mutex mutex_;
+  Socket answering_ = kNoSocket;
   std::vector<std::string> requests_;
+};
+
+// A whole HTTP/1.1 response that closes the connection: the status line, the given
+// header lines, Content-Length and "Connection: close", and the body.
+inline std::string httpResponse(int status, std::string_view reason,
+                                const std::vector<std::string>& headerLines,
+                                std::string_view body) {
+  std::string response = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
+  for (const std::string& line : headerLines) response += line + "\r\n";
+  response += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+  response += body;
+  return response;
+}
+
+// The request line's target of a recorded request ("/path?query").
+inline std::string requestTarget(const std::string& request) {
+  const std::size_t start = request.find(' ');
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = request.find(' ', start + 1);
+  return request.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// The value of the first header line of that name (any case) in a recorded request,
+// or the empty text.
+inline std::string headerValue(const std::string& request, std::string_view name) {
+  const std::size_t end = request.find("\r\n\r\n");
+  std::size_t start = request.find("\r\n");
+  while (start != std::string::npos && start < end) {
+    start += 2;
+    const std::size_t next = request.find("\r\n", start);
+    const std::string line = request.substr(start, next - start);
+    if (line.size() > name.size() && line[name.size()] == ':') {
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = std::tolower(static_cast<unsigned char>(line[i])) ==
+               std::tolower(static_cast<unsigned char>(name[i]));
+      }
+      if (same) {
+        const std::size_t value = line.find_first_not_of(' ', name.size() + 1);
+        return value == std::string::npos ? std::string() : line.substr(value);
+      }
+    }
+    start = next;
+  }
+  return std::string();
+}
+
+// A response made for one request.
+using Route = std::function<std::string(const std::string& request)>;
+
+// A route that always gives the same response.
+inline Route respond(std::string response) {
+  return [response = std::move(response)](const std::string&) { return response; };
+}
+
+// An answer that picks the response by the request's path (the target without its
+// query); a path it does not know gets a 404 page.
+inline RawTestServer::Answer byPath(std::map<std::string, Route> routes) {
+  return [routes = std::move(routes)](Socket socket, const std::string& request) {
+    const std::string target = requestTarget(request);
+    const auto route = routes.find(target.substr(0, target.find('?')));
+    sendAll(socket, route != routes.end()
+                        ? route->second(request)
+                        : httpResponse(404, "Not Found", {}, "<html>404 Not Found</html>"));
+    return RawTestServer::After::Close;
+  };
+}
+
+// A TLS port in front of a plain test server. The test set-up starts
+// larkbox-tls-front and names the file with its control port in the environment
+// variable LARKBOX_TLS_FRONT_PORT_FILE; the front terminates TLS with the tests'
+// throw-away certificate (CN and subject alternative name 127.0.0.1) and relays the
+// bytes to the server. The TLS port closes when the object goes.
+class TlsFront final {
+ public:
+  explicit TlsFront(int backendPort) {
+    const char* portFile = std::getenv("LARKBOX_TLS_FRONT_PORT_FILE");
+    if (portFile == nullptr) return;
+    int controlPort = 0;
+    std::ifstream(portFile) >> controlPort;
+    control_ = controlPort > 0 ? connectToLoopback(controlPort) : kNoSocket;
+    if (control_ == kNoSocket) return;
+    sendAll(control_, "forward " + std::to_string(backendPort) + "\n");
+    std::string reply;
+    char c = 0;
+    while (reply.size() < 16 && waitReadable(control_, 10000) && ::recv(control_, &c, 1, 0) == 1 &&
+           c != '\n') {
+      reply += c;
+    }
+    port_ = std::atoi(reply.c_str());
+  }
+  ~TlsFront() {
+    if (control_ != kNoSocket) closeSocket(control_);
+  }
+  TlsFront(const TlsFront&) = delete;
+  TlsFront& operator=(const TlsFront&) = delete;
+
+  // False when the front could not be reached: the test is not run through CTest.
+  bool ready() const { return port_ > 0; }
+  int port() const { return port_; }
+  std::string url(std::string_view path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  }
+
+ private:
+  Socket control_ = kNoSocket;
+  int port_ = 0;
+};
+
+inline constexpr char kNoTlsFront[] =
+    "larkbox-tls-front is not running: run the test through ctest, which starts it";
+
+// Sets an environment variable for the lifetime of the object, then removes it.
+class ScopedEnvironmentVariable final {
+ public:
+  ScopedEnvironmentVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+#if defined(_WIN32)
+    ::_putenv_s(name_.c_str(), value.c_str());
+#else
+    ::setenv(name_.c_str(), value.c_str(), 1);
+#endif
+  }
+  ~ScopedEnvironmentVariable() {
+#if defined(_WIN32)
+    ::_putenv_s(name_.c_str(), "");
+#else
+    ::unsetenv(name_.c_str());
+#endif
+  }
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
 };
 
 }  // namespace larkbox::testing

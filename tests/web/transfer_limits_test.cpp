@@ -20,14 +20,15 @@
 namespace larkbox {
 namespace {
 
-using testing::HttpTestServer;
+using testing::byPath;
+using testing::httpResponse;
 using testing::RawTestServer;
+using testing::respond;
+using testing::Socket;
 using After = RawTestServer::After;
 
-// Writes bytes until the client goes away; false once it has.
-bool offer(int fd, const std::string& bytes) {
-  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
+// Writes bytes; false once the client has gone.
+bool offer(Socket socket, const std::string& bytes) { return testing::sendBytes(socket, bytes); }
 
 void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -40,6 +41,14 @@ ExchangeLimits shortLimits() {
   limits.maxHeaderBytes = 64 * 1024;
   return limits;
 }
+
+// curl reads the trailers after a chunked body, and the header limit ends them;
+// WinINet stops at the last chunk and never reads them, so the body is complete.
+#if defined(_WIN32)
+constexpr TransferEnd kEndWithEndlessTrailers = TransferEnd::Complete;
+#else
+constexpr TransferEnd kEndWithEndlessTrailers = TransferEnd::HeadersCapped;
+#endif
 
 TransferRequest get(const std::string& url) {
   TransferRequest request;
@@ -58,7 +67,7 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
   };
   const std::vector<Row> rows = {
       {"endless body without a length",
-       [&](int fd, const std::string&) {
+       [&](Socket fd, const std::string&) {
          if (offer(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) {
            while (offer(fd, block)) {
            }
@@ -68,7 +77,7 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
        TransferEnd::BodyCapped,
        [](const std::string& body) { return body == std::string(1024 * 1024, 'b'); }},
       {"100 GB announced",
-       [&](int fd, const std::string&) {
+       [&](Socket fd, const std::string&) {
          if (offer(fd, "HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n")) {
            while (offer(fd, block)) {
            }
@@ -78,7 +87,7 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
        TransferEnd::BodyCapped,
        [](const std::string& body) { return body.size() == 1024 * 1024; }},
       {"endless trailers after a chunked body",
-       [](int fd, const std::string&) {
+       [](Socket fd, const std::string&) {
          if (offer(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-T\r\n\r\n"
                        "5\r\nhello\r\n0\r\n")) {
            const std::string trailer = "X-T: " + std::string(1000, 't') + "\r\n";
@@ -87,16 +96,16 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
          }
          return After::Close;
        },
-       TransferEnd::HeadersCapped, [](const std::string& body) { return body == "hello"; }},
+       kEndWithEndlessTrailers, [](const std::string& body) { return body == "hello"; }},
       {"one header line every few tenths of a second",
-       [](int fd, const std::string&) {
+       [](Socket fd, const std::string&) {
          if (!offer(fd, "HTTP/1.1 200 OK\r\n")) return After::Close;
          for (int line = 0; line < 200 && offer(fd, "X-Slow: 1\r\n"); ++line) pause(300);
          return After::Close;
        },
        TransferEnd::TimedOut, [](const std::string& body) { return body.empty(); }},
       {"body trickling below the deadline's pace",
-       [](int fd, const std::string&) {
+       [](Socket fd, const std::string&) {
          if (!offer(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n")) return After::Close;
          for (int byte = 0; byte < 1000 && offer(fd, "x"); ++byte) pause(300);
          return After::Close;
@@ -118,7 +127,7 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
 TEST(TransferLimits, WebRequestAndDownloadsKeepWhatArrivedUpToTheCap) {
   const ScopedLimitsForTest limits(shortLimits());
   const std::string block(64 * 1024, 'e');
-  const auto endless = [&](int fd, const std::string&) {
+  const auto endless = [&](Socket fd, const std::string&) {
     if (offer(fd, "HTTP/1.1 200 OK\r\n\r\n")) {
       while (offer(fd, block)) {
       }
@@ -143,7 +152,7 @@ TEST(TransferLimits, CancellingEndsAHangingExchangeAtOnce) {
   // The default limits would hold this exchange for the whole stall limit.
   std::promise<void> asked;
   std::atomic<int> connections{0};
-  RawTestServer server([&](int, const std::string&) {
+  RawTestServer server([&](Socket, const std::string&) {
     if (connections++ == 0) asked.set_value();
     return After::Hold;
   });
@@ -164,29 +173,18 @@ TEST(TransferLimits, CancellingEndsAHangingExchangeAtOnce) {
 }
 
 TEST(TransferLimits, SameHostRuleRefusesARedirectToAnotherPort) {
-  HttpTestServer<httplib::Server> elsewhere;
-  int elsewhereHits = 0;
-  elsewhere->Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
-    ++elsewhereHits;
-    res.set_content("admin page", "text/plain");
-  });
-  elsewhere.start();
-  HttpTestServer<httplib::Server> service;
-  service->Get("/away", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect(elsewhere.url("/admin"));
-    res.set_content("moved away", "text/plain");
-  });
-  service->Get("/here", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/landing"); });
-  service->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("landed", "text/plain");
-  });
-  service.start();
+  RawTestServer elsewhere(byPath({{"/admin", respond(httpResponse(200, "OK", {}, "admin page"))}}));
+  RawTestServer service(byPath({
+      {"/away", respond(httpResponse(302, "Found", {"Location: " + elsewhere.url("/admin")}, "moved away"))},
+      {"/here", respond(httpResponse(302, "Found", {"Location: /landing"}, ""))},
+      {"/landing", respond(httpResponse(200, "OK", {}, "landed"))},
+  }));
 
   struct Row {
     const char* path;
     RedirectRule rule;
     const char* body;
-    int elsewhereHits;
+    std::size_t elsewhereHits;  // requests that reached the other port, in all
   };
   const std::vector<Row> rows = {
       {"/away", RedirectRule::SameHostAndPort, "moved away", 0},
@@ -195,12 +193,11 @@ TEST(TransferLimits, SameHostRuleRefusesARedirectToAnotherPort) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    elsewhereHits = 0;
     WebRequest request;
     request.url = Text(service.url(row.path));
     request.redirects = row.rule;
     EXPECT_EQ(webRequestText(request).body.str(), row.body);
-    EXPECT_EQ(elsewhereHits, row.elsewhereHits);
+    EXPECT_EQ(elsewhere.requests().size(), row.elsewhereHits);
   }
 }
 

@@ -1,9 +1,9 @@
 // webRequest against real servers on 127.0.0.1, reading what really crossed the wire.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -18,9 +18,13 @@
 namespace larkbox {
 namespace {
 
-using testing::HttpTestServer;
+using testing::byPath;
+using testing::httpResponse;
 using testing::RawTestServer;
+using testing::respond;
 using testing::sendAll;
+using testing::Socket;
+using testing::TlsFront;
 using After = RawTestServer::After;
 
 const std::string kBlankHeaders(kRawHeaderRoom, ' ');
@@ -54,15 +58,37 @@ int countLines(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
+bool startsWithIgnoringCase(const std::string& line, const std::string& prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // An answer that sends a fixed response and closes.
 RawTestServer::Answer answerWith(std::string response) {
-  return [response = std::move(response)](int fd, const std::string&) {
-    sendAll(fd, response);
+  return [response = std::move(response)](Socket socket, const std::string&) {
+    sendAll(socket, response);
     return After::Close;
   };
 }
 
 const char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+
+// Where the two HTTP clients differ on the wire (docs/notes/web.md). WinINet keeps one
+// request line per header name, a later line replacing an earlier one of the same name
+// in any case; and it removes "." and ".." segments from the path, as browsers do.
+#if defined(_WIN32)
+constexpr bool kOneLinePerHeaderName = true;
+constexpr char kRequestLineOfOddPath[] = "GET /x?a=1&b=%41&c=%D6%D0%23frag HTTP/1.1";
+#else
+constexpr bool kOneLinePerHeaderName = false;
+constexpr char kRequestLineOfOddPath[] = "GET /s%20p/../x?a=1&b=%41&c=%D6%D0%23frag HTTP/1.1";
+#endif
 
 TEST(WebRequest, GetWithEverythingLeftOutSendsTheDefaultLinesOnly) {
   RawTestServer server(answerWith(kOk));
@@ -92,19 +118,24 @@ TEST(WebRequest, HeaderLinesAndAgent) {
     const char* headers;
     std::vector<std::string> mustSend;  // lines that must cross exactly once
     const char* agentLine;              // the one line naming the agent, any case
-    bool agentFromClient;               // that line is curl's, not the caller's
+    bool agentFromClient;               // that line is the client's, not the caller's
+    int linesOfARepeatedName;           // earlier lines whose name a later line repeats
   };
   const std::string defaultAgent = std::string("User-Agent: ") + kDefaultUserAgent;
   const std::vector<Row> rows = {
-      // Case-sensitive test: a lower-case accept still gets "Accept: */*".
-      {"accept: text/html", {"accept: text/html", "Accept: */*"}, defaultAgent.c_str(), true},
+      // Case-sensitive test: a lower-case accept still gets "Accept: */*", which
+      // replaces it where the client keeps one line per name.
+      {"accept: text/html",
+       kOneLinePerHeaderName ? std::vector<std::string>{"Accept: */*"}
+                             : std::vector<std::string>{"accept: text/html", "Accept: */*"},
+       defaultAgent.c_str(), true, 1},
       // The agent test ignores case; the caller's line is the one that goes.
-      {"user-agent: X", {"Accept: */*"}, "user-agent: X", false},
+      {"user-agent: X", {"Accept: */*"}, "user-agent: X", false, 0},
       // A last line without a break after it still names the agent.
-      {"Accept: a/b\r\nUser-Agent: X", {"Accept: a/b"}, "User-Agent: X", false},
-      // A name found inside another header gives the agent, which curl then sends.
+      {"Accept: a/b\r\nUser-Agent: X", {"Accept: a/b"}, "User-Agent: X", false, 0},
+      // A name found inside another header gives the agent, which the client then sends.
       {"X-Forwarded-User-Agent: Z", {"X-Forwarded-User-Agent: Z", "Accept: */*"}, "User-Agent: Z",
-       true},
+       true, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.headers);
@@ -122,7 +153,7 @@ TEST(WebRequest, HeaderLinesAndAgent) {
     for (const std::string& line : row.mustSend) EXPECT_EQ(countLines(lines, line), 1) << line;
     int agentLines = 0;
     for (const std::string& line : lines) {
-      if (strncasecmp(line.c_str(), "User-Agent:", 11) == 0) {
+      if (startsWithIgnoringCase(line, "User-Agent:")) {
         ++agentLines;
         EXPECT_EQ(line, row.agentLine);
       }
@@ -131,7 +162,8 @@ TEST(WebRequest, HeaderLinesAndAgent) {
     // What crossed the wire is the written-back text, Host, and the agent line when
     // the text itself holds none.
     const size_t ownLines = row.agentFromClient ? 2 : 1;
-    EXPECT_EQ(lines.size(), requestHeaderLines(headers).size() + ownLines);
+    const size_t replaced = kOneLinePerHeaderName ? row.linesOfARepeatedName : 0;
+    EXPECT_EQ(lines.size(), requestHeaderLines(headers).size() + ownLines - replaced);
   }
 }
 
@@ -174,8 +206,11 @@ TEST(WebRequest, Bodies) {
     const std::vector<std::string> lines = headerLines(sent);
     EXPECT_EQ(countLines(lines, "Content-Length: " + std::to_string(row.sentBody.size())), 1);
     EXPECT_EQ(countLines(lines, "Content-Type: application/x-www-form-urlencoded"), 1);
+    // Nothing of the client's own but Host, the agent and Content-Length (no cache or
+    // connection lines).
+    EXPECT_EQ(lines.size(), requestHeaderLines(response.headers).size() + 3);
     for (const std::string& line : lines) {
-      EXPECT_NE(strncasecmp(line.c_str(), "Expect:", 7), 0) << line;
+      EXPECT_FALSE(startsWithIgnoringCase(line, "Expect:")) << line;
     }
   }
 }
@@ -185,22 +220,16 @@ TEST(WebRequest, PathReachesTheServerByteForByte) {
   const std::string url = server.url("/s p/../x?a=1&b=%41&c=\xD6\xD0#frag");
   EXPECT_EQ(webRequestText(to(url)).body.str(), "ok");
   ASSERT_EQ(server.requests().size(), 1u);
-  // Only what a request line cannot carry is escaped; "&", "%41" and "../" stay.
-  EXPECT_EQ(requestLine(server.requests()[0]),
-            "GET /s%20p/../x?a=1&b=%41&c=%D6%D0%23frag HTTP/1.1");
+  // Only what a request line cannot carry is escaped; "&", "%41" (and, with curl,
+  // "../") stay.
+  EXPECT_EQ(requestLine(server.requests()[0]), kRequestLineOfOddPath);
 }
 
 TEST(WebRequest, Redirects) {
-  HttpTestServer<httplib::Server> server;
-  server->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("/target");
-    res.set_content("moved body", "text/plain");
-  });
-  server->Get("/target", [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("X-Target", "yes");
-    res.set_content("target body", "text/plain");
-  });
-  server.start();
+  RawTestServer server(byPath({
+      {"/moved", respond(httpResponse(302, "Found", {"Location: /target"}, "moved body"))},
+      {"/target", respond(httpResponse(200, "OK", {"X-Target: yes"}, "target body"))},
+  }));
 
   WebRequest request = to(server.url("/moved"));
   request.noRedirect = true;
@@ -226,53 +255,45 @@ TEST(WebRequest, Redirects) {
 }
 
 TEST(WebRequest, SetCookieLinesAreMergedIntoTheCookieText) {
-  HttpTestServer<httplib::Server> server;
-  std::string cookieSent;
-  server->Get("/c", [&](const httplib::Request& req, httplib::Response& res) {
-    cookieSent = req.get_header_value("Cookie");
-    res.set_header("Set-Cookie", "a=1; path=/");
-    res.set_header("Set-Cookie", "b=2; path=/");
-    res.set_content("c", "text/plain");
-  });
-  server.start();
+  RawTestServer server(answerWith(
+      httpResponse(200, "OK", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=2; path=/"}, "c")));
 
   WebRequest request = to(server.url("/c"));
   request.cookies = "b=0; c=3";
   const WebTextResponse response = webRequestText(request);
   EXPECT_EQ(response.body.str(), "c");
-  EXPECT_EQ(cookieSent, "b=0; c=3");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(countLines(headerLines(server.requests()[0]), "Cookie: b=0; c=3"), 1);
   EXPECT_EQ(response.returnedCookies.str(), "a=1;b=2");
   EXPECT_EQ(response.cookies.str(), "a=1; b=2; c=3");
 }
 
 TEST(WebRequest, ZeroByteCutsOnlyTheText) {
-  HttpTestServer<httplib::Server> server;
   const std::string body("ab\0cd", 5);
-  server->Get("/z", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(body, "application/octet-stream");
-  });
-  server.start();
+  RawTestServer server(answerWith(httpResponse(200, "OK", {}, body)));
   EXPECT_EQ(webRequest(to(server.url("/z"))).body.str(), body);
   EXPECT_EQ(webRequestText(to(server.url("/z"))).body.str(), "ab");
+}
+
+// The body in chunks of at most 100000 bytes.
+std::string chunked(const std::string& body) {
+  std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  for (std::size_t offset = 0; offset < body.size(); offset += 100000) {
+    const std::string piece = body.substr(offset, 100000);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    response += size + piece + "\r\n";
+  }
+  return response + "0\r\n\r\n";
 }
 
 TEST(WebRequest, LargeBodiesArriveWholeWithAndWithoutALength) {
   std::string body(5 * 1024 * 1024 + 7, '\0');
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131) >> 3);
-  HttpTestServer<httplib::Server> server;
-  server->Get("/sized", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(body, "application/octet-stream");
-  });
-  server->Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("application/octet-stream",
-                                     [&](size_t offset, httplib::DataSink& sink) {
-                                       const size_t piece = std::min<size_t>(100000, body.size() - offset);
-                                       sink.write(body.data() + offset, piece);
-                                       if (offset + piece == body.size()) sink.done();
-                                       return true;
-                                     });
-  });
-  server.start();
+  RawTestServer server(byPath({
+      {"/sized", respond(httpResponse(200, "OK", {}, body))},
+      {"/chunked", respond(chunked(body))},
+  }));
   for (const char* path : {"/sized", "/chunked"}) {
     SCOPED_TRACE(path);
     const Bytes received = webRequest(to(server.url(path))).body;
@@ -284,8 +305,16 @@ TEST(WebRequest, LargeBodiesArriveWholeWithAndWithoutALength) {
 TEST(WebRequest, HeaderBlockOf5000BytesOrMoreReadsAsSpaces) {
   for (const size_t length : {size_t{4999}, size_t{5000}}) {
     SCOPED_TRACE(length);
-    const std::string start = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Fill: ";
-    const std::string block = start + std::string(length - start.size() - 4, 'f') + "\r\n\r\n";
+    // Lines of 200 bytes, the last one taking the rest, so that no single line is
+    // longer than a client keeps.
+    std::string block = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n";
+    for (int n = 0; block.size() + 2 < length; ++n) {
+      const size_t room = length - block.size() - 2;  // up to the blank line
+      const std::string name = "X-Fill-" + std::to_string(n) + ": ";
+      const size_t lineSize = room >= 300 ? 200 : room;
+      block += name + std::string(lineSize - name.size() - 2, 'f') + "\r\n";
+    }
+    block += "\r\n";
     ASSERT_EQ(block.size(), length);
     RawTestServer server(answerWith(block + "body"));
 
@@ -348,9 +377,9 @@ TEST(WebRequest, NoConnectionPossibleChangesNothing) {
 }
 
 TEST(WebRequest, ServerClosingMidBodyGivesWhatArrived) {
-  RawTestServer server([](int fd, const std::string&) {
-    sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    sendAll(fd, std::string(5000, 'x'));
+  RawTestServer server([](Socket socket, const std::string&) {
+    sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    sendAll(socket, std::string(5000, 'x'));
     return After::Close;
   });
   const WebResponse response = webRequest(to(server.url("/cut")));
@@ -365,15 +394,15 @@ TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
   const ScopedLimitsForTest shortLimits(limits);
   {
     // Accepts and never answers.
-    RawTestServer server([](int, const std::string&) { return After::Hold; });
+    RawTestServer server([](Socket, const std::string&) { return After::Hold; });
     const WebTextResponse response = webRequestText(to(server.url("/silent")));
     EXPECT_EQ(response.body.str(), "");
     EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
   {
     // Answers in part and then falls silent: what came is returned.
-    RawTestServer server([](int fd, const std::string&) {
-      sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+    RawTestServer server([](Socket socket, const std::string&) {
+      sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
       return After::Hold;
     });
     const WebTextResponse response = webRequestText(to(server.url("/stall")));
@@ -395,34 +424,53 @@ class TrustedCaFileGuard final {
 };
 
 TEST(WebRequest, HttpsAgainstALocalTlsServer) {
-  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
-  tls->Get("/secure", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("secure " + req.get_header_value("Accept-Language"), "text/plain");
-  });
-  tls.start();
+  RawTestServer server(byPath({
+      {"/secure", [](const std::string& request) {
+         return httpResponse(200, "OK", {}, "secure " + testing::headerValue(request, "Accept-Language"));
+       }},
+  }));
+  const TlsFront tls(server.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
   {
     const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
     EXPECT_EQ(webRequestText(to(tls.url("/secure"))).body.str(), "secure zh-cn");
   }
   {
-    // Verification stays on: a certificate the trust store does not know is refused.
+    // Verification stays on: a certificate the trust store does not know is refused,
+    // and nothing of the request reaches the server.
     const TrustedCaFileGuard trust("");
     const WebTextResponse response = webRequestText(to(tls.url("/secure")));
     EXPECT_EQ(response.body.str(), "");
     EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
+  EXPECT_EQ(server.requests().size(), 1u) << ::testing::PrintToString(server.requests());
+}
+
+TEST(WebRequest, BundleWithoutTheServersCertificateTrustsNothingOfIt) {
+  // A bundle of another certificate (also for 127.0.0.1): the server's own is
+  // refused, whatever the system store or the client would otherwise allow.
+  RawTestServer server(byPath({{"/secure", respond(httpResponse(200, "OK", {}, "secure"))}}));
+  const TlsFront tls(server.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  const TrustedCaFileGuard trust(LARKBOX_OTHER_TEST_CERT);
+  for (const std::string& path : {std::string("/secure"), std::string("/secure?again")}) {
+    SCOPED_TRACE(path);
+    const WebTextResponse response = webRequestText(to(tls.url(path)));
+    EXPECT_EQ(response.body.str(), "");
+    EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
+  }
+  // A bundle that cannot be read trusts nothing either.
+  const TrustedCaFileGuard missing(std::string(LARKBOX_OTHER_TEST_CERT) + ".missing");
+  EXPECT_EQ(webRequestText(to(tls.url("/secure"))).body.str(), "");
 }
 
 TEST(WebRequest, HttpPageMayRedirectToHttps) {
-  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
-  tls->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("landed", "text/plain");
-  });
-  tls.start();
-  HttpTestServer<httplib::Server> plain;
-  const std::string target = tls.url("/landing");
-  plain->Get("/go", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target); });
-  plain.start();
+  RawTestServer secure(byPath({{"/landing", respond(httpResponse(200, "OK", {}, "landed"))}}));
+  const TlsFront tls(secure.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  RawTestServer plain(byPath({
+      {"/go", respond(httpResponse(302, "Found", {"Location: " + tls.url("/landing")}, ""))},
+  }));
 
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
   EXPECT_EQ(webRequestText(to(plain.url("/go"))).body.str(), "landed");
@@ -431,25 +479,19 @@ TEST(WebRequest, HttpPageMayRedirectToHttps) {
 TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
   // A secure request follows redirects to https only: a redirect down to http is
   // reported (Location, raw headers of the redirect) and not taken.
-  HttpTestServer<httplib::Server> plain;
-  int plainHits = 0;
-  plain->Get("/landing", [&](const httplib::Request&, httplib::Response& res) {
-    ++plainHits;
-    res.set_content("plain landing", "text/plain");
-  });
-  plain.start();
-  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
+  RawTestServer plain(byPath({{"/landing", respond(httpResponse(200, "OK", {}, "plain landing"))}}));
   const std::string downTarget = plain.url("/landing");
-  tls->Get("/landing", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("secure landing", "text/plain");
-  });
-  tls->Get("/down", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect(downTarget);
-  });
-  tls->Get("/across", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect(tls.url("/landing"));  // the port is known once the server runs
-  });
-  tls.start();
+  std::string acrossTarget;  // known once the front has its port
+  RawTestServer secure(byPath({
+      {"/landing", respond(httpResponse(200, "OK", {}, "secure landing"))},
+      {"/down", respond(httpResponse(302, "Found", {"Location: " + downTarget}, ""))},
+      {"/across", [&](const std::string&) {
+         return httpResponse(302, "Found", {"Location: " + acrossTarget}, "");
+       }},
+  }));
+  const TlsFront tls(secure.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  acrossTarget = tls.url("/landing");
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
 
   struct Row {
@@ -470,7 +512,7 @@ TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
     EXPECT_EQ(raw.rfind(row.statusLine, 0), 0u) << raw;
     EXPECT_EQ(response.returnedLocation.str(), row.location.empty() ? raw : row.location);
   }
-  EXPECT_EQ(plainHits, 0);
+  EXPECT_TRUE(plain.requests().empty());
 }
 
 TEST(WebRequest, GivenProxyCarriesPlainHttp) {
@@ -491,16 +533,10 @@ TEST(WebRequest, HttpsAndEmptyProxyConnectDirectly) {
   RawTestServer proxy(answerWith("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nproxy"));
   const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
 
-  HttpTestServer<httplib::SSLServer> tls(LARKBOX_WEB_TEST_CERT, LARKBOX_WEB_TEST_KEY);
-  tls->Get("/d", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("direct tls", "text/plain");
-  });
-  tls.start();
-  HttpTestServer<httplib::Server> plain;
-  plain->Get("/d", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("direct", "text/plain");
-  });
-  plain.start();
+  RawTestServer secure(byPath({{"/d", respond(httpResponse(200, "OK", {}, "direct tls"))}}));
+  const TlsFront tls(secure.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  RawTestServer plain(byPath({{"/d", respond(httpResponse(200, "OK", {}, "direct"))}}));
 
   // The "http=" list names the proxy for plain http only.
   const TrustedCaFileGuard trust(LARKBOX_WEB_TEST_CERT);
@@ -510,15 +546,14 @@ TEST(WebRequest, HttpsAndEmptyProxyConnectDirectly) {
 
   // Proxy variables of the environment are not ours to follow: an empty proxy, and a
   // left-out one, connect directly.
-  ::setenv("http_proxy", proxyUrl.c_str(), 1);
-  ::setenv("HTTPS_PROXY", proxyUrl.c_str(), 1);
-  ::setenv("ALL_PROXY", proxyUrl.c_str(), 1);
-  EXPECT_EQ(webRequestText(to(plain.url("/d"))).body.str(), "direct");
-  EXPECT_EQ(webRequest(to(plain.url("/d"))).body.str(), "direct");
-  EXPECT_EQ(webRequestText(to(tls.url("/d"))).body.str(), "direct tls");
-  ::unsetenv("http_proxy");
-  ::unsetenv("HTTPS_PROXY");
-  ::unsetenv("ALL_PROXY");
+  {
+    const testing::ScopedEnvironmentVariable http("http_proxy", proxyUrl);
+    const testing::ScopedEnvironmentVariable https("HTTPS_PROXY", proxyUrl);
+    const testing::ScopedEnvironmentVariable all("ALL_PROXY", proxyUrl);
+    EXPECT_EQ(webRequestText(to(plain.url("/d"))).body.str(), "direct");
+    EXPECT_EQ(webRequest(to(plain.url("/d"))).body.str(), "direct");
+    EXPECT_EQ(webRequestText(to(tls.url("/d"))).body.str(), "direct tls");
+  }
 
   EXPECT_TRUE(proxy.requests().empty());
 }

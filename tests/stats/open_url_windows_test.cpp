@@ -1,0 +1,113 @@
+// openUrl on Windows, under Wine: the shell hands an http URL to Wine's browser
+// launcher, which the test prefix points at tests/stats/record_opener.sh (a Linux
+// script that appends what it was given to a log), so the test sees the arguments the
+// browser would get.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "stats/open_url.h"
+
+namespace larkbox {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The Windows path of a Linux path, from Wine's own kernel32; empty elsewhere.
+std::wstring windowsPath(const std::string& unixPath) {
+  using Convert = WCHAR*(CDECL*)(LPCSTR);
+  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
+  if (convert == nullptr) return std::wstring();
+  WCHAR* path = convert(unixPath.c_str());
+  if (path == nullptr) return std::wstring();
+  std::wstring result = path;
+  HeapFree(GetProcessHeap(), 0, path);
+  return result;
+}
+
+// The recording script writes to the Linux file that CTest names in
+// LARKBOX_OPENED_URLS_LOG: the script sees the environment that Wine was started
+// with, not changes the test would make.
+class OpenUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* log = std::getenv("LARKBOX_OPENED_URLS_LOG");
+    if (log == nullptr) GTEST_SKIP() << "LARKBOX_OPENED_URLS_LOG is set by ctest";
+    logUnix_ = log;
+    log_ = windowsPath(logUnix_);
+    if (log_.empty()) GTEST_SKIP() << "needs Wine's browser launcher";
+    DeleteFileW(log_.c_str());
+  }
+  void TearDown() override { DeleteFileW(log_.c_str()); }
+
+  // The browser starts detached, so its line arrives a moment after openUrl returns.
+  std::string waitForLines(int lines) const {
+    for (int i = 0; i < 1500; ++i) {
+      std::ifstream in(log_.c_str(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string all = text.str();
+      if (std::count(all.begin(), all.end(), '\n') >= lines) return all;
+      std::this_thread::sleep_for(20ms);
+    }
+    return "(opener never ran)";
+  }
+
+  std::wstring log_;
+  std::string logUnix_;
+};
+
+TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
+  const std::string marker = logUnix_ + ".pwned";
+  struct Row {
+    const char* what;
+    Text url;
+    std::string logged;
+  };
+  const Row rows[] = {
+      {"plain link", "https://www.example.test/video/av170001/",
+       "1|https://www.example.test/video/av170001/"},
+      {"query with &", "http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes",
+       "1|http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes"},
+      // Blanks and quotes would end the argument on the browser's command line: they
+      // arrive escaped, and nothing of the rest runs.
+      {"blanks, quotes and shell syntax",
+       Text("http://x.test/a b;touch " + marker + " $(touch " + marker + ")'\""),
+       "1|http://x.test/a%20b;touch%20" + marker + "%20$(touch%20" + marker + ")'%22"},
+      {"GBK text", "http://x.test/\xD6\xD0", "1|http://x.test/\xE4\xB8\xAD"},
+  };
+  int lines = 0;
+  std::string expected;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    openUrl(row.url);
+    expected += row.logged + "\n";
+    EXPECT_EQ(waitForLines(++lines), expected);
+  }
+  EXPECT_EQ(GetFileAttributesW(windowsPath(marker).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(OpenUrlTest, OnlyWebAddressesAreHandedToTheShell) {
+  // The shell would run a program or open a file for these.
+  for (const char* text : {"--help", "file:///etc/hostname", "C:\\windows\\system32\\notepad.exe",
+                           "", "mailto:someone@example.test"}) {
+    openUrl(Text(text));
+  }
+  // The scheme's case does not matter; Wine's launcher writes it in lower case.
+  openUrl("HTTPS://x.test/last");
+  EXPECT_EQ(waitForLines(1), "1|https://x.test/last\n");
+  std::this_thread::sleep_for(500ms);  // give a wrongly started opener time to write
+  EXPECT_EQ(waitForLines(1), "1|https://x.test/last\n");
+}
+
+}  // namespace
+}  // namespace larkbox
