@@ -61,12 +61,12 @@ struct ControlRow final {
   // The window when empty; else a group box, or the tab control (with page).
   std::optional<ControlId> parent;
   int page = 0;  // 1 to 4 on a page of the tab control, else 0
-  Rect rect;
+  Rect rect{};
   Face face = Face::None;
   int pixelSize = 0;
   Weight weight = Weight::Regular;
-  Colour colour;
-  std::string_view caption;  // label and button captions, group titles, edit content
+  Colour colour{};
+  std::string_view caption{};  // label and button captions, group titles, edit content
   Picture picture = Picture::None;
   bool visibleAtStart = true;
 };

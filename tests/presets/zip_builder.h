@@ -31,16 +31,16 @@ struct BuiltEntry {
   std::string name;
   std::string data;                        // the unpacked bytes
   std::uint16_t method = kDeflatedMethod;  // other methods store `data` as it is
-  DosTime time;
+  DosTime time{};
   std::uint16_t flags = 0;
   // Lies written into both the local and the central header instead of the truth.
-  std::optional<std::uint32_t> crc;
-  std::optional<std::uint32_t> uncompressedSize;
+  std::optional<std::uint32_t> crc{};
+  std::optional<std::uint32_t> uncompressedSize{};
   // Written as the entry's data instead of `data` deflated or stored.
-  std::optional<std::string> storedBytes;
+  std::optional<std::string> storedBytes{};
   // The central entry points at an earlier entry's local header and data (and takes
   // its sizes and CRC) instead of having its own.
-  std::optional<std::size_t> sharesDataOf;
+  std::optional<std::size_t> sharesDataOf{};
 };
 
 // The raw deflate stream of data (no zlib or gzip wrapper), as ZIP stores it.

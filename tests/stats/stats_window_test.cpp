@@ -13,8 +13,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <httplib.h>
-
 #include "tests/web/test_servers.h"
 #include <atomic>
 #include <functional>
@@ -36,7 +34,10 @@
 #include "web/tls_trust.h"
 
 using namespace larkbox;
-using larkbox::testing::HttpTestServer;
+using larkbox::testing::byPath;
+using larkbox::testing::httpResponse;
+using larkbox::testing::RawTestServer;
+using larkbox::testing::respond;
 using larkbox::tools::RecordedRequest;
 using larkbox::tools::StatsService;
 using larkbox::tools::StatsServiceOptions;
@@ -605,11 +606,8 @@ class StatsWindowTest : public QObject {
                              "\"avatar\":\"https:\\/\\/" + imageHost +
                              "\\/steamcommunity\\/public\\/images\\/avatars\\/" +
                              avatarText.toStdString() + ".jpg\"}}})";
-    HttpTestServer<httplib::Server> crafted;
-    crafted->Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
-      res.set_content(body, "text/javascript");
-    });
-    crafted.start();
+    RawTestServer crafted(
+        byPath({{"/pubgx/ajax2", respond(httpResponse(200, "OK", {"Content-Type: text/javascript"}, body))}}));
     ProgramConstants craftedConstants = constants();
     craftedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(crafted.port());
 
@@ -633,18 +631,10 @@ class StatsWindowTest : public QObject {
   // The statistics service may move a look-up only within its own host and port: a
   // redirect to another port (a local admin page, say) is not followed.
   void lookUpFollowsNoRedirectToAnotherPort() {
-    std::atomic<int> adminHits{0};
-    HttpTestServer<httplib::Server> admin;
-    admin->Get("/admin", [&](const httplib::Request&, httplib::Response& res) {
-      ++adminHits;
-      res.set_content("({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})", "text/plain");
-    });
-    admin.start();
-    HttpTestServer<httplib::Server> moving;
-    moving->Get("/pubgx/ajax2", [&](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect(admin.url("/admin"));
-    });
-    moving.start();
+    RawTestServer admin(byPath({{"/admin", respond(httpResponse(
+        200, "OK", {}, "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})"))}}));
+    RawTestServer moving(byPath(
+        {{"/pubgx/ajax2", respond(httpResponse(302, "Found", {"Location: " + admin.url("/admin")}, ""))}}));
     ProgramConstants movedConstants = constants();
     movedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(moving.port());
 
@@ -657,7 +647,7 @@ class StatsWindowTest : public QObject {
       click(window, ControlId::SquadButton);
       QCOMPARE(squadCaptions(window), QStringList(5, QString()));
     }
-    QCOMPARE(adminHits.load(), 0);
+    QVERIFY(admin.requests().empty());
   }
 
   // The program's own start-up: the window is shown at once, before the default avatar
