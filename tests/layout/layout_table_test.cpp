@@ -73,9 +73,13 @@ TEST(LayoutTable, EachKindHasTheLooksItNeeds) {
     SCOPED_TRACE(std::string(row.name));
     const bool showsText = row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual;
     EXPECT_EQ(row.face != Face::None, showsText);
-    if (showsText) EXPECT_GE(row.pixelSize, 12);
+    if (showsText) {
+      EXPECT_GE(row.pixelSize, 12);
+    }
     // Only picture boxes carry pictures; every page plate and the power switch has one.
-    if (row.kind != ControlKind::PictureBox) EXPECT_EQ(row.picture, Picture::None);
+    if (row.kind != ControlKind::PictureBox) {
+      EXPECT_EQ(row.picture, Picture::None);
+    }
     if (!row.caption.empty()) {
       EXPECT_TRUE(row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual);
       // Line breaks are CR LF only.

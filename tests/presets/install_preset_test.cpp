@@ -79,7 +79,9 @@ class InstallPresetTest : public ::testing::Test {
       const std::string bytes = readFile(path);
       EXPECT_EQ(bytes.size(), file.size);
       EXPECT_EQ(bytes, readFile(sourceFile(preset, file.name)));
-      if (file.size == 2) EXPECT_EQ(bytes, "\r\n");
+      if (file.size == 2) {
+        EXPECT_EQ(bytes, "\r\n");
+      }
       EXPECT_EQ(modificationTime(path), file.time);
     }
   }
