@@ -61,8 +61,11 @@ cmake --build "$build" --target "$name"
 # A 64 MB quarantine instead of 256 MB: freed blocks are still held back long enough to
 # catch a use after free, and cycling through four times less memory made the JSON and
 # web fuzzers about twice as fast. libFuzzer's purge of the allocator every second only
-# hands memory back to the system to be faulted in again.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64
+# hands memory back to the system to be faulted in again. malloc_context_size=0: no
+# stack is recorded for every allocation (a third of the extractor fuzzer's time); a
+# report still names the bad access and its own stack. For the allocation's stack,
+# replay a crash input with ASAN_OPTIONS unset.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:malloc_context_size=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if [ "$merge" = 1 ]; then
