@@ -31,17 +31,17 @@ seconds=${2:-300}
 # target -> "fuzz executable (path in the build folder)|repository corpus"
 case "$target" in
   text | larkbox_text_ops_fuzzer)
-    spec="tests/text/larkbox_text_ops_fuzzer|tests/text/fuzz_corpus/text_ops_fuzzer" ;;
+    entry="tests/text/larkbox_text_ops_fuzzer|tests/text/fuzz_corpus/text_ops_fuzzer" ;;
   web | web_text_fuzz)
-    spec="tests/web/web_text_fuzz|tests/web/fuzz_corpus/web_text_fuzz" ;;
+    entry="tests/web/web_text_fuzz|tests/web/fuzz_corpus/web_text_fuzz" ;;
   json | larkbox_json_parse_fuzzer)
-    spec="tests/json/larkbox_json_parse_fuzzer|tests/json/fuzz_corpus/json_parse_fuzzer" ;;
+    entry="tests/json/larkbox_json_parse_fuzzer|tests/json/fuzz_corpus/json_parse_fuzzer" ;;
   presets | presets_extract_archive_fuzzer)
-    spec="tests/presets/presets_extract_archive_fuzzer|tests/presets/fuzz_corpus/extract_archive" ;;
+    entry="tests/presets/presets_extract_archive_fuzzer|tests/presets/fuzz_corpus/extract_archive" ;;
   *) usage ;;
 esac
-executable=${spec%%|*}
-corpus=${spec##*|}
+executable=${entry%%|*}
+corpus=${entry##*|}
 name=$(basename "$executable")
 build=build/fuzz
 work=$build/corpus/$name

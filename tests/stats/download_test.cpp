@@ -15,6 +15,7 @@ namespace larkbox {
 namespace {
 
 using testing::byPath;
+using testing::headerLines;
 using testing::httpResponse;
 using testing::RawTestServer;
 using testing::respond;
@@ -28,18 +29,6 @@ std::string binaryBody() {
   return body;
 }
 
-// The header lines of a recorded request, in the order they crossed the wire.
-std::vector<std::string> headerLines(const std::string& request) {
-  std::vector<std::string> lines;
-  const size_t end = request.find("\r\n\r\n");
-  size_t start = request.find("\r\n") + 2;
-  while (start < end) {
-    const size_t next = request.find("\r\n", start);
-    lines.push_back(request.substr(start, next - start));
-    start = next + 2;
-  }
-  return lines;
-}
 
 RawTestServer::Answer downloads() {
   return

@@ -227,6 +227,19 @@ inline std::string httpResponse(int status, std::string_view reason,
   return response;
 }
 
+// The header lines of a recorded request, in the order they crossed the wire.
+inline std::vector<std::string> headerLines(const std::string& request) {
+  std::vector<std::string> lines;
+  const std::size_t end = request.find("\r\n\r\n");
+  std::size_t start = request.find("\r\n") + 2;
+  while (start < end) {
+    const std::size_t next = request.find("\r\n", start);
+    lines.push_back(request.substr(start, next - start));
+    start = next + 2;
+  }
+  return lines;
+}
+
 // The request line's target of a recorded request ("/path?query").
 inline std::string requestTarget(const std::string& request) {
   const std::size_t start = request.find(' ');

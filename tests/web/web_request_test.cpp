@@ -19,6 +19,7 @@ namespace larkbox {
 namespace {
 
 using testing::byPath;
+using testing::headerLines;
 using testing::httpResponse;
 using testing::RawTestServer;
 using testing::respond;
@@ -39,18 +40,6 @@ WebRequest to(const std::string& url) {
 // The request line of a recorded request.
 std::string requestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
 
-// The header lines of a recorded request, in the order they crossed the wire.
-std::vector<std::string> headerLines(const std::string& request) {
-  std::vector<std::string> lines;
-  const size_t end = request.find("\r\n\r\n");
-  size_t start = request.find("\r\n") + 2;
-  while (start < end) {
-    const size_t next = request.find("\r\n", start);
-    lines.push_back(request.substr(start, next - start));
-    start = next + 2;
-  }
-  return lines;
-}
 
 std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
 
