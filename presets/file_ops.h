@@ -205,7 +205,7 @@ class NewFile final {
   // Makes commit give the file exactly these attributes (FileStamp::attributes)
   // instead of making it "normal", so that a saved file comes back as it was: a
   // read-only one stays read-only. POSIX: fchmod(attributes & 07777) before the rename.
-  // Windows: set on the open file before the rename and on the name after it.
+  // Windows: set on the name after the rename (SetFileInformationByHandle).
   void keepAttributes(std::uint32_t attributes);
 
   // Closes the file and renames it over `name` in the folder, replacing what is there:
@@ -221,14 +221,13 @@ class NewFile final {
   // is not one piece (see FolderHandle::openChild), when closing reports an error, or
   // when the rename fails. A NewFile is committed at most once.
   // POSIX: fstatat(AT_SYMLINK_NOFOLLOW) + fchmod, close, renameat.
-  // Windows: FILE_ATTRIBUTE_NORMAL (or the kept attributes) set on the open file
-  // (SetFileInformationByHandle(FileBasicInfo)), CloseHandle; clear the read-only,
-  // hidden and system attributes of the old name itself (CreateFileW(
-  // FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT) + FileBasicInfo, so a link's
-  // target is never changed; put back when the rename fails), since a read-only name
-  // cannot be replaced; MoveFileExW(MOVEFILE_REPLACE_EXISTING), which replaces a link
-  // itself; then the attributes once more on the name, now the new file, since Windows
-  // may mark a file for archiving as it is closed.
+  // Windows: CloseHandle; clear the read-only, hidden and system attributes of the old
+  // name itself (CreateFileW(FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT) +
+  // SetFileInformationByHandle(FileBasicInfo), so a link's target is never changed;
+  // put back when the rename fails), since a read-only name cannot be replaced;
+  // MoveFileExW(MOVEFILE_REPLACE_EXISTING), which replaces a link itself; then
+  // FILE_ATTRIBUTE_NORMAL (or the kept attributes) on the name, now the new file, the
+  // same way.
   bool commit(const Text& name);
 
  private:

@@ -437,15 +437,11 @@ void putAttributesBack(const std::wstring& path, DWORD attributes) {
 bool NewFile::commit(const Text& name) {
   if (!isOpen()) return false;
   const std::optional<std::wstring> piece = widePiece(name);
-  const DWORD attributes = native_->exactAttributes.value_or(FILE_ATTRIBUTE_NORMAL);
-  // The attributes go on while the file is still ours alone; they are set again after
-  // the rename below, since Windows may mark a file for archiving as it is closed.
-  bool ok = piece && setAttributes(native_->file.get(), attributes);
-  if (!ok) {
+  if (!piece) {
     discard();
     return false;
   }
-  ok = ::CloseHandle(native_->file.release()) != 0;
+  bool ok = ::CloseHandle(native_->file.release()) != 0;
   const std::wstring target = childPath(native_->folder, *piece);
   const Replaceable replaceable = ok ? makeReplaceable(target) : Replaceable{};
   // MoveFileExW replaces a file or a symbolic link itself, never a link's target.
@@ -457,7 +453,10 @@ bool NewFile::commit(const Text& name) {
     return false;
   }
   native_->committed = true;
-  putAttributesBack(target, attributes);
+  // Only now, so that the temporary file never becomes read-only: Windows could not
+  // remove it then. Also after a "normal" file, since Windows may mark a file for
+  // archiving as it is closed.
+  putAttributesBack(target, native_->exactAttributes.value_or(FILE_ATTRIBUTE_NORMAL));
   return true;
 }
 
