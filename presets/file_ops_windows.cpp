@@ -95,9 +95,9 @@ std::optional<bool> plainKind(HANDLE handle, const std::wstring& path) {
 std::wstring finalPath(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(),
-                                                     static_cast<DWORD>(path.size()),
-                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
@@ -416,9 +416,8 @@ Replaceable makeReplaceable(const std::wstring& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return {notFound(::GetLastError()), std::nullopt};
   if (isFolderAttribute(attributes)) return {};
   if ((attributes & kProtectingAttributes) == 0) return {true, std::nullopt};
-  const UniqueHandle handle =
-      openHandle(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kAnySharing, OPEN_EXISTING,
-                 kAsItself);
+  const UniqueHandle handle = openHandle(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                         kAnySharing, OPEN_EXISTING, kAsItself);
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = informationOf(handle.get());
   if (!info || isFolderAttribute(info->dwFileAttributes)) return {};
   const DWORD old = info->dwFileAttributes;
@@ -483,8 +482,7 @@ namespace {
 // The stamp and size of an open regular file; nothing for anything else.
 std::optional<std::pair<FileStamp, std::uint64_t>> regularFile(HANDLE handle) {
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = informationOf(handle);
-  if (!info || isFolderAttribute(info->dwFileAttributes) ||
-      ::GetFileType(handle) != FILE_TYPE_DISK)
+  if (!info || isFolderAttribute(info->dwFileAttributes) || ::GetFileType(handle) != FILE_TYPE_DISK)
     return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle, &size) || size.QuadPart < 0) return std::nullopt;
@@ -500,8 +498,8 @@ std::optional<std::pair<FileStamp, std::uint64_t>> regularFile(HANDLE handle) {
 
 InputFile::InputFile(const Text& path) {
   if (path.empty()) return;
-  UniqueHandle file = openHandle(widePath(path), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+  UniqueHandle file = openHandle(widePath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, 0);
   const auto opened = regularFile(file.get());
   if (!opened) return;
   native_ = std::make_unique<Native>();

@@ -29,8 +29,8 @@ bool isProgramRunning(std::string_view programName) {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Process32FirstW(raw, &entry); more; more = ::Process32NextW(raw, &entry)) {
-    if (::CompareStringOrdinal(entry.szExeFile, -1, sought.c_str(),
-                               static_cast<int>(sought.size()), TRUE) == CSTR_EQUAL)
+    if (::CompareStringOrdinal(entry.szExeFile, -1, sought.c_str(), static_cast<int>(sought.size()),
+                               TRUE) == CSTR_EQUAL)
       return true;
   }
   return false;

@@ -63,8 +63,7 @@ Found kindOf(const UniqueHandle& handle, const std::wstring& path) {
 
 // The configuration folder, links on its path followed (it is the user's own); made
 // when missing and its parent exists.
-std::optional<UniqueHandle> openConfigFolder(const std::wstring& path, bool create,
-                                             bool& missing) {
+std::optional<UniqueHandle> openConfigFolder(const std::wstring& path, bool create, bool& missing) {
   UniqueHandle folder = openHandle(path, FILE_READ_ATTRIBUTES, kFolderSharing, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS);
   missing = !folder && notFound(::GetLastError());
@@ -126,9 +125,8 @@ SettingsFileText readSettingsFile(const std::string& configFolder) {
     return result;
   }
   const std::wstring filePath = ownPath + L"\\" + wideFromUtf8(kSettingsFileName);
-  const UniqueHandle file =
-      openHandle(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING,
-                 FILE_FLAG_OPEN_REPARSE_POINT);
+  const UniqueHandle file = openHandle(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   const Found found = kindOf(file, filePath);
   if (found == Found::missing) return result;
   result.state = SettingsFileState::Unusable;
@@ -164,15 +162,15 @@ bool writeSettingsFile(const std::string& configFolder, std::string_view text) {
   const bool written = writeAll(file.get(), text) && ::FlushFileBuffers(file.get());
   if (!written) {
     FILE_DISPOSITION_INFO disposition{TRUE};
-    ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
-                                 sizeof disposition);
+    ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
     return false;
   }
   const bool closed = ::CloseHandle(file.release()) != 0;
   // MoveFileExW replaces a file or a symbolic link itself, never a link's target, and
   // refuses a folder of that name.
-  if (!closed || !::MoveFileExW(temporary.c_str(), (ownPath + L"\\" + wideFromUtf8(kSettingsFileName)).c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!closed ||
+      !::MoveFileExW(temporary.c_str(), (ownPath + L"\\" + wideFromUtf8(kSettingsFileName)).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ::DeleteFileW(temporary.c_str());
     return false;
   }

@@ -22,8 +22,7 @@ std::string userSettingsFolder() {
       ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &raw);
   const std::unique_ptr<wchar_t, TaskMemoryFree> path(raw);
   if (FAILED(result) || path == nullptr) return {};
-  const int bytes =
-      ::WideCharToMultiByte(CP_UTF8, 0, path.get(), -1, nullptr, 0, nullptr, nullptr);
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, path.get(), -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 1) return {};
   std::string utf8(static_cast<std::size_t>(bytes), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, path.get(), -1, utf8.data(), bytes, nullptr, nullptr);

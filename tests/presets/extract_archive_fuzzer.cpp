@@ -39,7 +39,7 @@ fs::path makeWorkFolder() {
   return folder;
 #else
   constexpr long kTmpfsMagic = 0x01021994;
-  struct statfs info{};
+  struct statfs info {};
   const fs::path base =
       ::statfs("/dev/shm", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic
           ? fs::path("/dev/shm")

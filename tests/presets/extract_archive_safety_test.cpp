@@ -3,6 +3,7 @@
 // unpack far more than they hold.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -20,9 +21,9 @@ using testing::deflateRaw;
 using testing::detailedSnapshot;
 using testing::isLink;
 using testing::kDeflatedMethod;
+using testing::kStoredMethod;
 using testing::LinkKind;
 using testing::plantLink;
-using testing::kStoredMethod;
 using testing::readFile;
 using testing::setFileTimes;
 using testing::TempFolder;
@@ -159,6 +160,34 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
   }
   if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
+
+#ifdef _WIN32
+// Wine cannot make a Windows link, but it shows a link made on its Linux side to a
+// folder as a reparse point, read by path. The Windows test run plants such links
+// beforehand (tests/windows/plant_unix_links.sh, LARKBOX_UNIX_LINKS); every entry
+// below fails at its link and nothing arrives where the links lead.
+TEST(ExtractArchiveLinks, FolderLinksOfWinesLinuxSideAreNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "extract";
+  const std::vector<BuiltEntry> rows[] = {
+      {{"sub/Game.ini", "escaped"}},
+      {{"sub/deeper/", ""}},
+      {{"real/sub/x/Game.ini", "escaped"}},
+      {{"alias/Game.ini", "through the alias"}},
+  };
+  for (const std::vector<BuiltEntry>& entries : rows) {
+    SCOPED_TRACE(entries.front().name);
+    writeZip(root / "archive.zip", entries);
+    const auto before = detailedSnapshot(root / "target");
+    EXPECT_EQ(extractArchive(Text((root / "archive.zip").string()),
+                             Text((root / "target").string() + "\\")),
+              kUnpackFailed);
+    EXPECT_TRUE(fs::is_empty(root / "outside" / "folder"));
+    EXPECT_EQ(detailedSnapshot(root / "target"), before);
+  }
+}
+#endif
 
 TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
   const std::string fresh(300, 'n');

@@ -75,7 +75,10 @@ TEST_F(ExtractArchiveTest, NoArchiveGivesMinusOneAndCreatesNothing) {
 
 TEST_F(ExtractArchiveTest, FilesThatAreNotZipArchivesGiveZero) {
   const std::string rows[] = {
-      "", "hello", "PK", std::string("PK\5\6", 4) + std::string(18, '\0'),
+      "",
+      "hello",
+      "PK",
+      std::string("PK\5\6", 4) + std::string(18, '\0'),
       std::string("PK\3\4", 4) + std::string(100, '\x7f'),
   };
   for (const std::string& bytes : rows) {
@@ -238,6 +241,37 @@ TEST_F(ExtractArchiveTest, CorruptDataGivesZero) {
   bytes[at + 10] = 'X';  // stored data no longer matches its CRC
   writeFile(archive(), bytes);
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+}
+
+// An archive unpacked into its own folder, holding an entry of its own name. POSIX
+// renames over the name while the open archive goes on being read, so the entry
+// replaces it and the later entries follow. Windows does so too where it renames with
+// POSIX semantics; where it does not (Wine, older Windows), a name open for reading
+// cannot be replaced, so that entry fails, the archive stays and the run ends there.
+// Either way no temporary file stays.
+TEST_F(ExtractArchiveTest, EntryNamedLikeTheArchiveItself) {
+  fs::create_directory(target());
+  const fs::path self = target() / "self.zip";
+  writeZip(self, {{"before.ini", "b"}, {"self.zip", "not an archive"}, {"after.ini", "a"}});
+  const std::string archiveBytes = readFile(self);
+  const UnpackResult result = unpackArchive(text(self), targetText());
+#ifdef _WIN32
+  const bool replaced = result.result == kArchiveUnpacked;
+#else
+  const bool replaced = true;
+#endif
+  EXPECT_EQ(readFile(target() / "before.ini"), "b");
+  if (replaced) {
+    EXPECT_EQ(result.result, kArchiveUnpacked);
+    EXPECT_EQ(readFile(self), "not an archive");
+    EXPECT_EQ(readFile(target() / "after.ini"), "a");
+    EXPECT_EQ(snapshot(target()).size(), 3u);
+  } else {
+    EXPECT_EQ(result.result, kUnpackFailed);
+    EXPECT_EQ(result.failedEntry, Text("self.zip"));
+    EXPECT_EQ(readFile(self), archiveBytes);
+    EXPECT_EQ(snapshot(target()).size(), 2u);
+  }
 }
 
 TEST_F(ExtractArchiveTest, ReadOnlyFileIsReplacedAndMadeWritable) {

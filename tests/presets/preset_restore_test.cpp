@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,9 +172,9 @@ TEST_F(PresetRestoreTest, BackupHoldsThePlayersFilesAndListsTheCreatedOnes) {
     // The copy holds the original's bytes and times; the list its mode and times.
     const fs::path copy = backup() / "files" / file.name.str();
     const std::string original = before.at(file.name.str());
-    EXPECT_EQ("file:" + testing::stampText(file.stamp) + ":" +
-                  testing::readFileKeepingAccessTime(copy),
-              original);
+    EXPECT_EQ(
+        "file:" + testing::stampText(file.stamp) + ":" + testing::readFileKeepingAccessTime(copy),
+        original);
     EXPECT_EQ(testing::stampOf(copy).modification, file.stamp.modification);
   }
   for (const Text& created : list.created)
@@ -251,8 +252,8 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
        [](const fs::path& folder) {
          // As the game or an editor may hold it: readable, but not to be replaced.
          const HANDLE held =
-             ::CreateFileW((folder / "GameUserSettings.ini").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             ::CreateFileW((folder / "GameUserSettings.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
          EXPECT_NE(held, INVALID_HANDLE_VALUE);
          return std::function<void()>([held] { ::CloseHandle(held); });
        },
@@ -425,6 +426,25 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
   if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
 
+#ifdef _WIN32
+// The backup folder a link made on Wine's Linux side, which Wine shows as a reparse
+// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+TEST(PresetBackupLinks, BackupFolderLinkOfWinesLinuxSideIsNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "backup";
+  const fs::path config = root / "Local" / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
+  const Listing configBefore = exactSnapshot(config);
+  const Text dataFolder((root / "share").string() + "\\");
+
+  const InstallResult result =
+      installPreset(1, Text((root / "Roaming").string() + "\\"), dataFolder);
+  EXPECT_EQ(result.outcome, InstallOutcome::backupFailed);
+  EXPECT_EQ(exactSnapshot(config), configBefore);
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+#endif
+
 #ifndef _WIN32
 // Runs `body` in a child process in which `mountPoint` holds a fresh tmpfs of
 // `bytes`, in mount (and, where needed, user) namespaces of its own, so nothing of it
@@ -522,7 +542,9 @@ TEST_F(PresetRestoreTest, RestoreThatFailsKeepsTheBackupAndTheFolder) {
        },
        "Engine.ini"},
       {"a copy missing from the backup",
-       [](const fs::path&, const fs::path& backup) { testing::removeAll(backup / "files" / "Engine.ini"); },
+       [](const fs::path&, const fs::path& backup) {
+         testing::removeAll(backup / "files" / "Engine.ini");
+       },
        "files\\Engine.ini"},
       {"a damaged list",
        [](const fs::path&, const fs::path& backup) { writeFile(backup / "list.txt", "damaged"); },

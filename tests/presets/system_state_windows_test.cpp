@@ -96,7 +96,9 @@ TEST(IsProgramRunning, FindsTheGameByItsExecutableName) {
 TEST(IsProgramRunning, MatchesOnlyTheWholeName) {
   TempFolder temp;
   const std::string unique = "Lb" + std::to_string(::GetCurrentProcessId()) + ".exe";
-  const auto wide = [](const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
+  const auto wide = [](const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+  };
   struct Row {
     const char* label;
     std::string executable;  // the copy's file name

@@ -16,8 +16,8 @@ std::string stampText(const FileStamp& stamp) {
   const auto time = [](const FileTime& t) {
     return std::to_string(t.seconds) + "." + std::to_string(t.nanoseconds);
   };
-  std::string text = std::to_string(stamp.attributes) + "@" + time(stamp.access) + "/" +
-                     time(stamp.modification);
+  std::string text =
+      std::to_string(stamp.attributes) + "@" + time(stamp.access) + "/" + time(stamp.modification);
 #ifdef _WIN32
   text += "/" + time(stamp.creation);
 #endif

@@ -23,13 +23,13 @@ TempFolder::~TempFolder() {
 }
 
 std::int64_t modificationTime(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return -1;
   return info.st_mtim.tv_sec;
 }
 
 std::int64_t accessTime(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return -1;
   return info.st_atim.tv_sec;
 }
@@ -60,10 +60,12 @@ FileTime fileTime(const struct timespec& time) {
 }  // namespace
 
 FileStamp stampOf(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return {};
-  return {static_cast<std::uint32_t>(info.st_mode & 07777), fileTime(info.st_atim),
-          fileTime(info.st_mtim), {}};
+  return {static_cast<std::uint32_t>(info.st_mode & 07777),
+          fileTime(info.st_atim),
+          fileTime(info.st_mtim),
+          {}};
 }
 
 std::string readFileKeepingAccessTime(const fs::path& path) {
@@ -86,7 +88,7 @@ std::map<std::string, std::string> listing(const fs::path& root, FileText file) 
   for (auto it = fs::recursive_directory_iterator(root, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     const std::string relative = it->path().lexically_relative(root).string();
-    struct stat info{};
+    struct stat info {};
     ::lstat(it->path().c_str(), &info);
     if (S_ISLNK(info.st_mode)) {
       tree[relative] = "link:" + fs::read_symlink(it->path(), ignored).string();
@@ -103,8 +105,8 @@ std::map<std::string, std::string> listing(const fs::path& root, FileText file) 
 
 std::map<std::string, std::string> detailedSnapshot(const fs::path& root) {
   return listing(root, [](const fs::path& path, const struct stat& info) {
-    return std::to_string(info.st_mode & 07777) + "@" + std::to_string(info.st_mtim.tv_sec) +
-           ":" + readFile(path);
+    return std::to_string(info.st_mode & 07777) + "@" + std::to_string(info.st_mtim.tv_sec) + ":" +
+           readFile(path);
   });
 }
 

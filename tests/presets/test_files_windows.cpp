@@ -32,8 +32,8 @@ struct HandleCloser {
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 UniqueHandle openHandle(const fs::path& path, DWORD access, DWORD flags) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), access, kAnySharing, nullptr, OPEN_EXISTING,
-                                      flags, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), access, kAnySharing, nullptr, OPEN_EXISTING, flags, nullptr);
   return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
@@ -63,8 +63,7 @@ FILETIME toFileTime(const FileTime& time) {
 DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(path.c_str()); }
 
 bool isReparsePoint(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 // Calls `visit` for every name in a folder (not "." and ".."), with what the folder
@@ -107,9 +106,9 @@ void removeTree(const fs::path& folder) {
 TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    const fs::path candidate =
-        fs::temp_directory_path() / (L"larkbox-presets-" + std::to_wstring(::GetCurrentProcessId()) +
-                                     L"-" + std::to_wstring(counter++));
+    const fs::path candidate = fs::temp_directory_path() /
+                               (L"larkbox-presets-" + std::to_wstring(::GetCurrentProcessId()) +
+                                L"-" + std::to_wstring(counter++));
     if (::CreateDirectoryW(candidate.c_str(), nullptr)) path_ = candidate;
   }
 }
@@ -192,23 +191,25 @@ void list(const fs::path& root, const fs::path& folder,
 
 std::map<std::string, std::string> detailedSnapshot(const fs::path& root) {
   std::map<std::string, std::string> tree;
-  list(root, root,
-       [](const fs::path& path) {
-         return std::to_string(stampOf(path).attributes) + "@" +
-                std::to_string(modificationTime(path)) + ":" + readFileKeepingAccessTime(path);
-       },
-       tree);
+  list(
+      root, root,
+      [](const fs::path& path) {
+        return std::to_string(stampOf(path).attributes) + "@" +
+               std::to_string(modificationTime(path)) + ":" + readFileKeepingAccessTime(path);
+      },
+      tree);
   return tree;
 }
 
 std::map<std::string, std::string> exactSnapshot(const fs::path& root) {
   std::map<std::string, std::string> tree;
-  list(root, root,
-       [](const fs::path& path) {
-         const std::string stamp = stampText(stampOf(path));
-         return stamp + ":" + readFileKeepingAccessTime(path);
-       },
-       tree);
+  list(
+      root, root,
+      [](const fs::path& path) {
+        const std::string stamp = stampText(stampOf(path));
+        return stamp + ":" + readFileKeepingAccessTime(path);
+      },
+      tree);
   return tree;
 }
 
@@ -239,9 +240,9 @@ bool makeJunction(const fs::path& link, const fs::path& target) {
   // Two names, each ending in a zero: the substitute name and an empty print name.
   buffer.ReparseDataLength = static_cast<WORD>(4 * sizeof(WORD) + bytes + 2 * sizeof(WCHAR));
   DWORD returned = 0;
-  const bool made = folder && ::DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, &buffer,
-                                                buffer.ReparseDataLength + 8, nullptr, 0,
-                                                &returned, nullptr);
+  const bool made =
+      folder && ::DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, &buffer,
+                                  buffer.ReparseDataLength + 8, nullptr, 0, &returned, nullptr);
   if (!made) ::RemoveDirectoryW(link.c_str());
   return made;
 }

@@ -186,8 +186,7 @@ class SettingsFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 #ifndef _WIN32
-  static mode_t modeOf(const fs::path& path) {
-    struct stat info {};
+  static mode_t modeOf(const fs::path& path) { struct stat info { };
     EXPECT_EQ(::lstat(path.c_str(), &info), 0);
     return info.st_mode & 07777;
   }
@@ -272,6 +271,20 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
   EXPECT_TRUE(fs::is_empty(otherFolder));
   EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
 }
+
+#ifdef _WIN32
+// The "larkbox" folder a link made on Wine's Linux side, which Wine shows as a reparse
+// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+TEST(SettingsFileLinks, FolderLinkOfWinesLinuxSideIsNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "settings";
+  EXPECT_EQ(readSettingsFile(utf8(root / "config")).state, SettingsFileState::Unusable);
+  EXPECT_FALSE(storePubgApiKey(utf8(root / "config"), "mine"));
+  EXPECT_FALSE(writeSettingsFile(utf8(root / "config"), "[pubg]\napi_key = mine\n"));
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+#endif
 
 TEST_F(SettingsFileTest, MissingUnusableAndOversizedFiles) {
   EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Missing);
