@@ -4,9 +4,10 @@
 // kept as written (never normalised away here). Each platform file maps such a path to
 // a native one; on POSIX every "\" becomes "/" and the text is converted to UTF-8, so
 // "<folder>\..\Local" climbs through the real folder as the operating system resolves
-// it; on Windows the text becomes UTF-16 through code page 936. This header is the only
-// thing the installer and the extractor know of the operating system; a Windows build
-// replaces file_ops_posix.cpp and app_data_folder_posix.cpp only.
+// it; on Windows the text becomes UTF-16 through code page 936 (every "/" a "\"), and
+// Windows itself resolves ".." in the text before the file system sees it. This header
+// is the only thing the installer and the extractor know of the operating system; a
+// Windows build replaces file_ops_posix.cpp and app_data_folder_posix.cpp only.
 //
 // Writing never goes through a link. A path the caller gives (the configuration folder,
 // the archive's folder) is the user's own and is resolved as the system resolves it,
@@ -53,7 +54,8 @@ enum class EntryKind { missing, file, folder, link, other, unknown };
 // The user's roaming application-data folder, ending in a backslash; the empty text
 // when there is none. It is never created here. On Linux: the roaming folder of the
 // game's Steam Play prefix, else that of the Wine prefix ($WINEPREFIX or ~/.wine).
-// Windows: SHGetSpecialFolderPathW with CSIDL_APPDATA, not created.
+// Windows: SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT), not created,
+// converted to GBK (known_folder_windows.h).
 Text appDataFolder();
 
 // Puts the buffer into the file at path: the whole buffer is written to a new file
@@ -69,7 +71,8 @@ bool writeBytesToFile(const Text& path, const Bytes& bytes);
 // POSIX: unlink. Windows: DeleteFileW, which removes a symbolic link itself.
 bool deleteFile(const Text& path);
 
-// The native form of a program path (see above). Empty for an empty path.
+// The native form of a program path (see above), as UTF-8 text for showing it: POSIX
+// with "/" between folders, Windows with "\". Empty for an empty path.
 std::string nativePath(const Text& path);
 
 // Whether a file or folder is at the path, links followed. POSIX: stat. Windows:
@@ -99,7 +102,10 @@ enum class MissingFolder { fail, create };
 // renameat relative to it. Windows: a handle from CreateFileW with
 // FILE_FLAG_BACKUP_SEMANTICS, shared for reading and writing but not for deletion (so
 // the folder cannot be renamed or removed while the handle is open), and the folder's
-// full path, from which the children's full paths are built.
+// final path ("\\?\C:\..."), from which the children's full paths are built, so that
+// Windows takes a child's name literally (no trailing dot or blank dropped, "CON" a
+// file). A child also holds its parents' handles, down from the folder opened by path,
+// for as long as it is open: their names are part of its path.
 class FolderHandle final {
  public:
   FolderHandle();
@@ -122,8 +128,10 @@ class FolderHandle final {
   // Windows: CreateDirectoryW when missing, then CreateFileW with
   // FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS and
   // GetFileInformationByHandle: not open when FILE_ATTRIBUTE_REPARSE_POINT is set or
-  // FILE_ATTRIBUTE_DIRECTORY is not. The parent's handle, held without delete sharing,
-  // keeps the full path meaning the same folder.
+  // FILE_ATTRIBUTE_DIRECTORY is not, by the handle or by GetFileAttributesW on the path
+  // (Wine shows a folder link of its Unix side as a reparse point only there). The
+  // parent's handle, held without delete sharing, keeps the full path meaning the same
+  // folder.
   FolderHandle openChild(const Text& name, MissingFolder missing) const;
 
   // What is at `name` in this folder, a link itself rather than its target. `unknown`
@@ -136,14 +144,17 @@ class FolderHandle final {
   // True when nothing of that name is left: removed, or missing already. False when
   // not open, `name` is not one piece, or a folder or something that cannot be
   // removed is there.
-  // POSIX: unlinkat(0). Windows: clear the read-only attribute of the name itself
-  // (as NewFile::commit does), then DeleteFileW, which removes a link itself.
+  // POSIX: unlinkat(0). Windows: CreateFileW(DELETE, FILE_FLAG_OPEN_REPARSE_POINT) on
+  // the name itself; a plain folder is refused; read-only, hidden and system cleared
+  // through that handle (put back when the removal fails); then removed through it
+  // (SetFileInformationByHandle(FileDispositionInfo)), which removes a link itself.
   bool removeFile(const Text& name) const;
 
   // Removes the empty folder `name`, never through a link. True when removed or
   // missing already; false when it holds anything, is not a folder, or cannot be
-  // removed. POSIX: unlinkat(AT_REMOVEDIR). Windows: RemoveDirectoryW after checking
-  // that the name is no reparse point.
+  // removed. POSIX: unlinkat(AT_REMOVEDIR). Windows: opened as itself as in openChild,
+  // refused when a reparse point, then removed through the handle
+  // (FileDispositionInfo), which fails for a folder that is not empty.
   bool removeFolder(const Text& name) const;
 
   bool isOpen() const;
@@ -164,8 +175,9 @@ class FolderHandle final {
 // The temporary name is ".larkbox-<number>.tmp", created exclusively (never an existing
 // name, never through a link) and retried with another number when taken.
 // POSIX: openat(O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY), mode 0666 less the umask.
-// Windows: CreateFileW(GENERIC_WRITE, no sharing, CREATE_NEW, FILE_ATTRIBUTE_NORMAL |
-// FILE_FLAG_OPEN_REPARSE_POINT).
+// Windows: CreateFileW(GENERIC_WRITE | DELETE, no sharing, CREATE_NEW,
+// FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT); a file given up before its
+// commit is removed through that handle.
 class NewFile final {
  public:
   explicit NewFile(const FolderHandle& folder);
@@ -186,19 +198,21 @@ class NewFile final {
   bool setTimes(std::int64_t unixSeconds);
 
   // Sets the stamp's access and modification times (and, on Windows, its creation
-  // time) on the open file, nanoseconds included as far as the file system keeps them.
-  // POSIX: futimens. Windows: SetFileTime.
+  // time, unless the stamp's is all zero) on the open file, nanoseconds included as far
+  // as the file system keeps them. POSIX: futimens. Windows: SetFileTime.
   bool setTimes(const FileStamp& stamp);
 
   // Makes commit give the file exactly these attributes (FileStamp::attributes)
   // instead of making it "normal", so that a saved file comes back as it was: a
   // read-only one stays read-only. POSIX: fchmod(attributes & 07777) before the rename.
-  // Windows: SetFileAttributesW with them after the rename.
+  // Windows: set on the name after the rename (SetFileInformationByHandle).
   void keepAttributes(std::uint32_t attributes);
 
   // Closes the file and renames it over `name` in the folder, replacing what is there:
   // a file, or a link itself (its target is never touched); a folder of that name is
-  // not replaced and the commit fails. The result is a "normal" file: writable by its
+  // not replaced and the commit fails (on Windows a link to a folder too: MoveFileExW
+  // cannot replace it, and it is not removed to make room). The result is a "normal"
+  // file: writable by its
   // owner and, where the platform has them, without the read-only, hidden and system
   // attributes. On POSIX it takes the permission bits of the regular file it replaces,
   // with owner-write added, or keeps 0666 less the umask when there was none; after
@@ -207,12 +221,13 @@ class NewFile final {
   // is not one piece (see FolderHandle::openChild), when closing reports an error, or
   // when the rename fails. A NewFile is committed at most once.
   // POSIX: fstatat(AT_SYMLINK_NOFOLLOW) + fchmod, close, renameat.
-  // Windows: CloseHandle; clear the read-only, hidden and system attributes of the
+  // Windows: CloseHandle; clear the read-only, hidden and system attributes of the old
   // name itself (CreateFileW(FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT) +
-  // SetFileInformationByHandle(FileBasicInfo), so a link's target is never changed),
-  // since a read-only name cannot be replaced; MoveFileExW(MOVEFILE_REPLACE_EXISTING),
-  // which replaces a link itself; then SetFileAttributesW(FILE_ATTRIBUTE_NORMAL) on the
-  // name, which now holds the new file.
+  // SetFileInformationByHandle(FileBasicInfo), so a link's target is never changed;
+  // put back when the rename fails), since a read-only name cannot be replaced;
+  // MoveFileExW(MOVEFILE_REPLACE_EXISTING), which replaces a link itself; then
+  // FILE_ATTRIBUTE_NORMAL (or the kept attributes) on the name, now the new file, the
+  // same way.
   bool commit(const Text& name);
 
  private:
@@ -235,9 +250,11 @@ class InputFile final : public ByteSource {
   // a folder or anything but a regular file is there, or `name` is not one piece.
   // Reading does not change the file's access time where the system allows that.
   // POSIX: openat(O_NOFOLLOW | O_NOATIME, retried without O_NOATIME when it is not
-  // allowed). Windows: CreateFileW with FILE_FLAG_OPEN_REPARSE_POINT, refused when
-  // FILE_ATTRIBUTE_REPARSE_POINT is set; SetFileTime(-1) on the handle keeps the
-  // access time.
+  // allowed). Windows: CreateFileW(GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+  // FILE_FLAG_OPEN_REPARSE_POINT) (FILE_WRITE_ATTRIBUTES dropped when not allowed),
+  // refused when FILE_ATTRIBUTE_REPARSE_POINT is set, by the handle or the path;
+  // SetFileTime(-1) on the handle keeps the access time, and it is set back to the
+  // stamp's when the file is closed (Wine's reads move it, as Linux's relatime does).
   InputFile(const FolderHandle& folder, const Text& name);
   ~InputFile() override;
   InputFile(const InputFile&) = delete;

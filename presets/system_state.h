@@ -20,7 +20,8 @@ namespace larkbox {
 // ignored, as the XDG base directory rules say.
 // Windows: SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT) (the folder
 // is not created), the result converted from UTF-16 through code page 936, the
-// buffer released with CoTaskMemFree; empty when the call fails.
+// buffer released with CoTaskMemFree; empty when the call fails
+// (known_folder_windows.h).
 Text userDataFolder();
 
 // Whether a process of this program is running for anyone on the machine. The name is

@@ -43,9 +43,14 @@ SettingsFileText readSettingsFile(const std::string& configFolder);
 // O_NOFOLLOW with mode 0600 for a uniquely named temporary file in it, fsync, then
 // renameat over the file (which replaces a link standing there rather than writing
 // through it).
-// Windows: the same steps with CreateFileW (CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT
-// for the reparse-point check) and MoveFileExW(MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH); the roaming profile folder is already the user's own.
+// Windows: the same steps with handles: the configuration folder made with
+// CreateDirectoryW, "larkbox" made and opened with FILE_FLAG_OPEN_REPARSE_POINT (a
+// reparse point, seen by the handle or by GetFileAttributesW on the path, is refused)
+// and held without delete sharing, the temporary file created with CREATE_NEW, no
+// sharing and FILE_FLAG_OPEN_REPARSE_POINT, FlushFileBuffers, then
+// MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) over the file. The
+// roaming profile folder is the user's own: its inherited ACL lets only the user,
+// SYSTEM and the administrators in, which is what owner-only means there.
 bool writeSettingsFile(const std::string& configFolder, std::string_view text);
 
 }  // namespace larkbox

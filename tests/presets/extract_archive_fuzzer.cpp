@@ -4,8 +4,13 @@
 // stay as they were.
 //
 // The work folder lives in memory (/dev/shm when it is a tmpfs) so that the file calls
-// of each run cost little; it falls back to the system's temporary folder.
+// of each run cost little; it falls back to the system's temporary folder. Where the
+// system cannot make the links (Wine), the runs go without them.
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/statfs.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -16,39 +21,46 @@
 #include <string>
 
 #include "presets/extract_archive.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kTmpfsMagic = 0x01021994;
 constexpr const char* kBaitBytes = "bait: never to be written";
 
-fs::path memoryBackedFolder() {
-  struct statfs info{};
-  if (::statfs("/dev/shm", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic)
-    return "/dev/shm";
-  return fs::temp_directory_path();
+fs::path makeWorkFolder() {
+#ifdef _WIN32
+  const fs::path folder =
+      fs::temp_directory_path() / ("larkbox-extract-fuzz-" + std::to_string(::_getpid()));
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) std::abort();
+  return folder;
+#else
+  constexpr long kTmpfsMagic = 0x01021994;
+  struct statfs info {};
+  const fs::path base =
+      ::statfs("/dev/shm", &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic
+          ? fs::path("/dev/shm")
+          : fs::temp_directory_path();
+  std::string pattern = (base / "larkbox-extract-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return fs::path(pattern);
+#endif
 }
 
 void removeWorkFolder();
 
 const fs::path& workFolder() {
-  static const fs::path folder = [] {
-    std::string pattern = (memoryBackedFolder() / "larkbox-extract-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
+  static const fs::path folder = makeWorkFolder();
   // Registered once the path exists, so that it runs before the path is destroyed.
   static const bool removedAtExit = std::atexit(removeWorkFolder) == 0;
   (void)removedAtExit;
   return folder;
 }
 
-void removeWorkFolder() {
-  std::error_code ignored;
-  fs::remove_all(workFolder(), ignored);
-}
+void removeWorkFolder() { larkbox::testing::removeAll(workFolder()); }
 
 fs::path run() { return workFolder() / "run"; }
 fs::path target() { return run() / "target"; }
@@ -78,7 +90,7 @@ void abortUnlessOnlyExpectedNames() {
       std::abort();
   }
   if (!fs::is_empty(run() / "bait_folder")) std::abort();
-  if (fs::is_symlink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes)
+  if (larkbox::testing::isLink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes)
     std::abort();
 }
 
@@ -86,12 +98,13 @@ void abortUnlessOnlyExpectedNames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   makeBait();
-  std::error_code ignored;
-  fs::remove_all(target(), ignored);
+  using larkbox::testing::LinkKind;
+  using larkbox::testing::plantLink;
+  larkbox::testing::removeAll(target());
   fs::create_directory(target());
-  fs::create_symlink("../bait_file", target() / "link_file");
-  fs::create_directory_symlink("../bait_folder", target() / "link_dir");
-  fs::create_symlink("../bait_missing", target() / "link_missing");
+  plantLink(target() / "link_file", "../bait_file", LinkKind::file);
+  plantLink(target() / "link_dir", "../bait_folder", LinkKind::folder);
+  plantLink(target() / "link_missing", "../bait_missing", LinkKind::file);
   {
     std::ofstream out(run() / "in.zip", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -2,8 +2,8 @@
 // folder, entries that fail after their data has started, and archives that would
 // unpack far more than they hold.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -19,8 +19,11 @@ namespace {
 using testing::BuiltEntry;
 using testing::deflateRaw;
 using testing::detailedSnapshot;
+using testing::isLink;
 using testing::kDeflatedMethod;
 using testing::kStoredMethod;
+using testing::LinkKind;
+using testing::plantLink;
 using testing::readFile;
 using testing::setFileTimes;
 using testing::TempFolder;
@@ -28,6 +31,15 @@ using testing::utcSeconds;
 using testing::writeFile;
 using testing::writeZip;
 namespace fs = std::filesystem;
+
+// A link to a folder standing at a file entry's name: POSIX's rename replaces the link
+// itself, Windows' MoveFileExW cannot replace a folder's name (a link to a folder
+// included), and the link is not removed to make room, so the entry fails.
+#ifdef _WIN32
+constexpr bool kFolderLinkAtAFileNameIsReplaced = false;
+#else
+constexpr bool kFolderLinkAtAFileNameIsReplaced = true;
+#endif
 
 // The archive and an "outside" folder sit beside the target, where a followed link
 // would lead.
@@ -50,12 +62,11 @@ class Layout {
   TempFolder temp_;
 };
 
-bool isSymlink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
-
 TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) {
   struct Row {
     const char* label;
-    std::function<void(const Layout&)> plant;
+    // Plants the row's link; false when this system cannot make one.
+    std::function<bool(const Layout&)> plant;
     std::vector<BuiltEntry> entries;
     int expected;
     std::function<void(const Layout&)> check;
@@ -63,42 +74,53 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
   const Row rows[] = {
       {"file link: the link itself is replaced",
        [](const Layout& l) {
-         fs::create_symlink(l.outside() / "secret.ini", l.target() / "Engine.ini");
+         return plantLink(l.target() / "Engine.ini", l.outside() / "secret.ini", LinkKind::file);
        },
        {{"Engine.ini", "preset engine"}},
        kArchiveUnpacked,
        [](const Layout& l) {
-         EXPECT_FALSE(isSymlink(l.target() / "Engine.ini"));
+         EXPECT_FALSE(isLink(l.target() / "Engine.ini"));
          EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine");
        }},
       {"dangling link: replaced, its target never created",
        [](const Layout& l) {
-         fs::create_symlink(l.outside() / "new.ini", l.target() / "Game.ini");
+         return plantLink(l.target() / "Game.ini", l.outside() / "new.ini", LinkKind::file);
        },
        {{"Game.ini", "preset game"}},
        kArchiveUnpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Game.ini"), "preset game"); }},
       {"hard link to an outside file: the name is replaced, the file kept",
        [](const Layout& l) {
-         fs::create_hard_link(l.outside() / "secret.ini", l.target() / "Engine.ini");
+         std::error_code error;
+         fs::create_hard_link(l.outside() / "secret.ini", l.target() / "Engine.ini", error);
+         return !error;
        },
        {{"Engine.ini", "preset engine"}},
        kArchiveUnpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine"); }},
+      {"folder link at a file entry's name",
+       [](const Layout& l) {
+         return plantLink(l.target() / "Engine.ini", l.outside() / "folder", LinkKind::folder);
+       },
+       {{"Engine.ini", "preset engine"}},
+       kFolderLinkAtAFileNameIsReplaced ? kArchiveUnpacked : kUnpackFailed,
+       [](const Layout& l) {
+         EXPECT_EQ(isLink(l.target() / "Engine.ini"), !kFolderLinkAtAFileNameIsReplaced);
+       }},
       {"folder link on a file entry's way stops the run",
        [](const Layout& l) {
-         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::folder);
        },
        {{"first.ini", "written"}, {"sub/Game.ini", "escaped"}, {"after.ini", "not reached"}},
        kUnpackFailed,
        [](const Layout& l) {
          EXPECT_EQ(readFile(l.target() / "first.ini"), "written");
          EXPECT_FALSE(fs::exists(l.target() / "after.ini"));
-         EXPECT_TRUE(isSymlink(l.target() / "sub"));
+         EXPECT_TRUE(isLink(l.target() / "sub"));
        }},
       {"folder link under a directory entry",
        [](const Layout& l) {
-         fs::create_directory_symlink(l.outside() / "folder", l.target() / "sub");
+         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::folder);
        },
        {{"sub/deeper/", ""}},
        kUnpackFailed,
@@ -106,7 +128,7 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
       {"folder link deeper down, below a real folder",
        [](const Layout& l) {
          fs::create_directory(l.target() / "real");
-         fs::create_directory_symlink(l.outside() / "folder", l.target() / "real" / "sub");
+         return plantLink(l.target() / "real" / "sub", l.outside() / "folder", LinkKind::folder);
        },
        {{"real/sub/x/Game.ini", "escaped"}},
        kUnpackFailed,
@@ -116,23 +138,56 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
       {"folder link that stays inside the target is refused too",
        [](const Layout& l) {
          fs::create_directory(l.target() / "real");
-         fs::create_directory_symlink(l.target() / "real", l.target() / "alias");
+         return plantLink(l.target() / "alias", l.target() / "real", LinkKind::folder);
        },
        {{"alias/Game.ini", "through the alias"}},
        kUnpackFailed,
        [](const Layout& l) { EXPECT_TRUE(fs::is_empty(l.target() / "real")); }},
   };
+  std::string notPlanted;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     const Layout layout;
-    row.plant(layout);
+    if (!row.plant(layout)) {
+      notPlanted += std::string("\n  ") + row.label;
+      continue;
+    }
     writeZip(layout.archive(), row.entries);
     const auto outsideBefore = detailedSnapshot(layout.outside());
     EXPECT_EQ(layout.extract(), row.expected);
     EXPECT_EQ(detailedSnapshot(layout.outside()), outsideBefore);
     row.check(layout);
   }
+  if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
+
+#ifdef _WIN32
+// Wine cannot make a Windows link, but it shows a link made on its Linux side to a
+// folder as a reparse point, read by path. The Windows test run plants such links
+// beforehand (tests/windows/plant_unix_links.sh, LARKBOX_UNIX_LINKS); every entry
+// below fails at its link and nothing arrives where the links lead.
+TEST(ExtractArchiveLinks, FolderLinksOfWinesLinuxSideAreNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "extract";
+  const std::vector<BuiltEntry> rows[] = {
+      {{"sub/Game.ini", "escaped"}},
+      {{"sub/deeper/", ""}},
+      {{"real/sub/x/Game.ini", "escaped"}},
+      {{"alias/Game.ini", "through the alias"}},
+  };
+  for (const std::vector<BuiltEntry>& entries : rows) {
+    SCOPED_TRACE(entries.front().name);
+    writeZip(root / "archive.zip", entries);
+    const auto before = detailedSnapshot(root / "target");
+    EXPECT_EQ(extractArchive(Text((root / "archive.zip").string()),
+                             Text((root / "target").string() + "\\")),
+              kUnpackFailed);
+    EXPECT_TRUE(fs::is_empty(root / "outside" / "folder"));
+    EXPECT_EQ(detailedSnapshot(root / "target"), before);
+  }
+}
+#endif
 
 TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
   const std::string fresh(300, 'n');
@@ -166,7 +221,7 @@ TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile
     const Layout layout;
     const fs::path engine = layout.target() / "Engine.ini";
     writeFile(engine, "the player's own engine settings");
-    fs::permissions(engine, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    testing::makeReadOnly(engine);
     setFileTimes(engine, utcSeconds(2001, 1, 1, 0, 0, 0));
     writeFile(layout.target() / "Scalability.ini", "old scalability");
     writeZip(layout.archive(), {{"first.ini", "unpacked before the failure"},

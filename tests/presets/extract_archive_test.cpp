@@ -14,6 +14,7 @@
 namespace larkbox {
 namespace {
 
+using testing::isReadOnly;
 using testing::kDeflatedMethod;
 using testing::kStoredMethod;
 using testing::modificationTime;
@@ -24,6 +25,20 @@ using testing::utcSeconds;
 using testing::writeFile;
 using testing::writeZip;
 namespace fs = std::filesystem;
+
+// Windows resolves ".." in a path's text before the file system sees it, so a ".."
+// after a folder that does not exist still leads somewhere; POSIX resolves it through
+// the folders themselves, and there is nothing to climb out of.
+#ifdef _WIN32
+constexpr bool kClimbsOutOfMissingFolders = true;
+#else
+constexpr bool kClimbsOutOfMissingFolders = false;
+#endif
+
+// A path from a UTF-8 name, whatever the platform's narrow encoding is.
+fs::path utf8Path(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
 
 class ExtractArchiveTest : public ::testing::Test {
  protected:
@@ -60,7 +75,10 @@ TEST_F(ExtractArchiveTest, NoArchiveGivesMinusOneAndCreatesNothing) {
 
 TEST_F(ExtractArchiveTest, FilesThatAreNotZipArchivesGiveZero) {
   const std::string rows[] = {
-      "", "hello", "PK", std::string("PK\5\6", 4) + std::string(18, '\0'),
+      "",
+      "hello",
+      "PK",
+      std::string("PK\5\6", 4) + std::string(18, '\0'),
       std::string("PK\3\4", 4) + std::string(100, '\x7f'),
   };
   for (const std::string& bytes : rows) {
@@ -134,8 +152,8 @@ TEST_F(ExtractArchiveTest, ReadsCommentsEmptyEntriesAndNamesInUtf8OrGbk) {
                                           {"empty-stored.ini", "", kStoredMethod}},
                                          "an archive comment"));
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
-  EXPECT_EQ(readFile(target() / utf8Name), "utf-8");
-  EXPECT_EQ(readFile(target() / "\xe9\x85\x8d\xe7\xbd\xae.ini"), "gbk");  // 配置.ini in UTF-8
+  EXPECT_EQ(readFile(target() / utf8Path(utf8Name)), "utf-8");
+  EXPECT_EQ(readFile(target() / utf8Path("\xe9\x85\x8d\xe7\xbd\xae.ini")), "gbk");  // 配置.ini
   EXPECT_TRUE(fs::is_regular_file(target() / "empty-deflated.ini"));
   EXPECT_TRUE(fs::is_regular_file(target() / "empty-stored.ini"));
   EXPECT_EQ(snapshot(target()).size(), 4u);
@@ -156,10 +174,12 @@ TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
   writeFile(temp_.path() / "plain", "a file in the way");
   EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), kUnpackFailed);
   EXPECT_EQ(readFile(temp_.path() / "plain"), "a file in the way");
-  // Climbing out of a folder that does not exist creates neither of them.
+  // Climbing out of a folder that does not exist never creates that folder.
   const Text climb(temp_.path().string() + "\\missing\\..\\other");
-  EXPECT_EQ(extractArchive(text(archive()), climb), kUnpackFailed);
+  EXPECT_EQ(extractArchive(text(archive()), climb),
+            kClimbsOutOfMissingFolders ? kArchiveUnpacked : kUnpackFailed);
   EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
+  fs::remove_all(temp_.path() / "other");
   // Through a folder that exists, ".." works as the operating system resolves it.
   fs::create_directory(temp_.path() / "present");
   const Text through(temp_.path().string() + "\\present\\..\\other");
@@ -223,15 +243,45 @@ TEST_F(ExtractArchiveTest, CorruptDataGivesZero) {
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
 }
 
+// An archive unpacked into its own folder, holding an entry of its own name. POSIX
+// renames over the name while the open archive goes on being read, so the entry
+// replaces it and the later entries follow. Windows does so too where it renames with
+// POSIX semantics; where it does not (Wine, older Windows), a name open for reading
+// cannot be replaced, so that entry fails, the archive stays and the run ends there.
+// Either way no temporary file stays.
+TEST_F(ExtractArchiveTest, EntryNamedLikeTheArchiveItself) {
+  fs::create_directory(target());
+  const fs::path self = target() / "self.zip";
+  writeZip(self, {{"before.ini", "b"}, {"self.zip", "not an archive"}, {"after.ini", "a"}});
+  const std::string archiveBytes = readFile(self);
+  const UnpackResult result = unpackArchive(text(self), targetText());
+#ifdef _WIN32
+  const bool replaced = result.result == kArchiveUnpacked;
+#else
+  const bool replaced = true;
+#endif
+  EXPECT_EQ(readFile(target() / "before.ini"), "b");
+  if (replaced) {
+    EXPECT_EQ(result.result, kArchiveUnpacked);
+    EXPECT_EQ(readFile(self), "not an archive");
+    EXPECT_EQ(readFile(target() / "after.ini"), "a");
+    EXPECT_EQ(snapshot(target()).size(), 3u);
+  } else {
+    EXPECT_EQ(result.result, kUnpackFailed);
+    EXPECT_EQ(result.failedEntry, Text("self.zip"));
+    EXPECT_EQ(readFile(self), archiveBytes);
+    EXPECT_EQ(snapshot(target()).size(), 2u);
+  }
+}
+
 TEST_F(ExtractArchiveTest, ReadOnlyFileIsReplacedAndMadeWritable) {
   writeZip(archive(), {{"ro.ini", "fresh"}});
   fs::create_directory(target());
   writeFile(target() / "ro.ini", "stale");
-  fs::permissions(target() / "ro.ini", fs::perms::owner_read);
+  testing::makeReadOnly(target() / "ro.ini");
   EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
   EXPECT_EQ(readFile(target() / "ro.ini"), "fresh");
-  EXPECT_NE(fs::status(target() / "ro.ini").permissions() & fs::perms::owner_write,
-            fs::perms::none);
+  EXPECT_FALSE(isReadOnly(target() / "ro.ini"));
 }
 
 }  // namespace

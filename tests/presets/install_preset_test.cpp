@@ -3,7 +3,6 @@
 // for the backup. What the installed files hold; preset_restore_test.cpp covers the
 // backup, the roll-back and the restore.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -162,38 +161,61 @@ TEST_F(InstallPresetTest, InstallingTwiceGivesTheSameBytesAndTimes) {
 TEST_F(InstallPresetTest, ReadOnlyFileIsReplacedAndLeftWritable) {
   const fs::path engine = config() / "Engine.ini";
   writeFile(engine, "old");
-  fs::permissions(engine, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  testing::makeReadOnly(engine);
   EXPECT_EQ(install(1), InstallOutcome::installed);
   EXPECT_EQ(readFile(engine).size(), 3997u);
-  EXPECT_NE(fs::status(engine).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_FALSE(testing::isReadOnly(engine));
 }
 
 TEST_F(InstallPresetTest, PlantedLinkNamedLikeTheArchiveIsReplacedNeverFollowed) {
   // The archive is written under a temporary name and renamed over fangan1.zip, then
   // deleted: a link of that name goes, whatever it points at stays as it was.
   const fs::path outside = temp_.path() / "outside";
+  // Windows cannot rename a file over a link to a folder, and the link is not removed
+  // to make room: the archive cannot be written, and the install says so.
+#ifdef _WIN32
+  constexpr bool kFolderLinkIsReplaced = false;
+#else
+  constexpr bool kFolderLinkIsReplaced = true;
+#endif
+  const fs::path archive = config() / "fangan1.zip";
   struct Row {
     const char* label;
     fs::path linkTarget;
+    testing::LinkKind kind;
+    bool replaced;
   };
   const Row rows[] = {
-      {"link to a file", outside / "precious.zip"},
-      {"link to a folder", outside / "folder"},
-      {"dangling link", outside / "created.zip"},
+      {"link to a file", outside / "precious.zip", testing::LinkKind::file, true},
+      {"dangling link", outside / "created.zip", testing::LinkKind::file, true},
+      {"link to a folder", outside / "folder", testing::LinkKind::folder, kFolderLinkIsReplaced},
   };
+  std::string notPlanted;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     fs::remove_all(outside);
     fs::create_directories(outside / "folder");
     writeFile(outside / "precious.zip", "not an archive, not ours");
     const auto outsideBefore = testing::detailedSnapshot(outside);
-    fs::create_symlink(row.linkTarget, config() / "fangan1.zip");
+    if (!testing::plantLink(archive, row.linkTarget, row.kind)) {
+      notPlanted += std::string("\n  ") + row.label;
+      continue;
+    }
+    const auto configBefore = testing::exactSnapshot(config());
 
-    EXPECT_EQ(install(1), InstallOutcome::installed);
-    expectPresetFiles(1, kPreset1);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(config() / "fangan1.zip")));
+    const InstallResult result = installPreset(1, appData(), dataFolder());
+    if (row.replaced) {
+      EXPECT_EQ(result.outcome, InstallOutcome::installed);
+      expectPresetFiles(1, kPreset1);
+      EXPECT_FALSE(testing::isLink(archive) || fs::exists(archive));
+    } else {
+      EXPECT_EQ(result.outcome, InstallOutcome::failed);
+      EXPECT_EQ(result.file, Text("fangan1.zip"));
+      EXPECT_EQ(testing::exactSnapshot(config()), configBefore);
+    }
     EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
   }
+  if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
 
 TEST_F(InstallPresetTest, MissingConfigurationFolderChangesNothing) {

@@ -1,16 +1,23 @@
 // The player's own configuration is never lost: the backup before the first preset,
 // the roll-back of a preset that fails half-way, and the restore, all on real files in
 // a throw-away "Roaming"/"Local" pair and a throw-away data folder. Folders are
-// compared by exactSnapshot: names, modes, access and modification times to the
-// nanosecond, and bytes.
+// compared by exactSnapshot: names, modes (attributes on Windows), access and
+// modification times (and creation times on Windows) as exactly as the file system
+// keeps them, and bytes.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +34,9 @@ namespace larkbox {
 namespace {
 
 using testing::exactSnapshot;
+using testing::isLink;
+using testing::LinkKind;
+using testing::plantLink;
 using testing::readFile;
 using testing::setExactTimes;
 using testing::TempFolder;
@@ -34,6 +44,27 @@ using testing::writeFile;
 namespace fs = std::filesystem;
 
 using Listing = std::map<std::string, std::string>;
+
+// The player's files carry attributes of each platform's own kind: permission bits on
+// POSIX, FILE_ATTRIBUTE_* bits on Windows (which keeps times in 100-nanosecond steps).
+#ifdef _WIN32
+constexpr std::uint32_t kReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+constexpr std::uint32_t kHidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+constexpr std::uint32_t kPlain = FILE_ATTRIBUTE_ARCHIVE;
+constexpr std::uint32_t kPrivate = FILE_ATTRIBUTE_ARCHIVE;
+constexpr std::uint32_t kTimeStep = 100;
+#else
+constexpr std::uint32_t kReadOnly = 0444;
+constexpr std::uint32_t kHidden = 0640;
+constexpr std::uint32_t kPlain = 0644;
+constexpr std::uint32_t kPrivate = 0600;
+constexpr std::uint32_t kTimeStep = 1;
+#endif
+
+// A time as exact as the platform keeps it.
+FileTime exactTime(std::int64_t seconds, std::uint32_t nanoseconds) {
+  return {seconds, nanoseconds - nanoseconds % kTimeStep};
+}
 
 const std::vector<std::string> kPreset1Names = {
     "Compat.ini",           "DeviceProfiles.ini", "EditorPerProjectUserSettings.ini",
@@ -67,27 +98,28 @@ class PresetRestoreTest : public ::testing::Test {
     struct Row {
       const char* name;
       const char* bytes;
-      fs::perms mode;
-      std::int64_t access;
-      long accessNanoseconds;
-      std::int64_t modification;
-      long modificationNanoseconds;
+      std::uint32_t attributes;
+      FileTime access;
+      FileTime modification;
     };
     const Row rows[] = {
         {"GameUserSettings.ini", "[ScalabilityGroups]\r\nsg.ShadowQuality=3\r\nMouse=0.7\r\n",
-         fs::perms(0640), 1'600'000'000, 123'456'789, 1'500'000'000, 987'654'321},
-        {"Engine.ini", "[Core.System]\r\nPaths=mine\r\n", fs::perms(0444), 1'400'000'000, 1,
-         1'400'000'000, 0},
-        {"Scalability.ini", "", fs::perms(0600), 1'300'000'000, 500'000'000, 1'200'000'000,
-         999'999'999},
-        {"Notes.txt", "not a preset's", fs::perms(0644), 1'100'000'000, 0, 1'100'000'000, 0},
+         kHidden, exactTime(1'600'000'000, 123'456'789), exactTime(1'500'000'000, 987'654'321)},
+        {"Engine.ini", "[Core.System]\r\nPaths=mine\r\n", kReadOnly, exactTime(1'400'000'000, 100),
+         exactTime(1'400'000'000, 0)},
+        {"Scalability.ini", "", kPrivate, exactTime(1'300'000'000, 500'000'000),
+         exactTime(1'200'000'000, 999'999'999)},
+        {"Notes.txt", "not a preset's", kPlain, exactTime(1'100'000'000, 0),
+         exactTime(1'100'000'000, 0)},
     };
     for (const Row& row : rows) {
       const fs::path path = config() / row.name;
       writeFile(path, row.bytes);
-      fs::permissions(path, row.mode);
-      setExactTimes(path, row.access, row.accessNanoseconds, row.modification,
-                    row.modificationNanoseconds);
+      // Windows also keeps a creation time (Wine does not: it shows the modification
+      // time there).
+      const FileTime creation{row.modification.seconds - 1000, row.modification.nanoseconds};
+      setExactTimes(path, {0, row.access, row.modification, creation});
+      testing::setAttributes(path, row.attributes);
     }
   }
 
@@ -140,17 +172,10 @@ TEST_F(PresetRestoreTest, BackupHoldsThePlayersFilesAndListsTheCreatedOnes) {
     // The copy holds the original's bytes and times; the list its mode and times.
     const fs::path copy = backup() / "files" / file.name.str();
     const std::string original = before.at(file.name.str());
-    EXPECT_EQ("file:" + std::to_string(file.stamp.attributes) + "@" +
-                  std::to_string(file.stamp.access.seconds) + "." +
-                  std::to_string(file.stamp.access.nanoseconds) + "/" +
-                  std::to_string(file.stamp.modification.seconds) + "." +
-                  std::to_string(file.stamp.modification.nanoseconds) + ":" +
-                  testing::readFileKeepingAccessTime(copy),
-              original);
-    struct stat info{};
-    ASSERT_EQ(::stat(copy.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mtim.tv_sec, file.stamp.modification.seconds);
-    EXPECT_EQ(info.st_mtim.tv_nsec, file.stamp.modification.nanoseconds);
+    EXPECT_EQ(
+        "file:" + testing::stampText(file.stamp) + ":" + testing::readFileKeepingAccessTime(copy),
+        original);
+    EXPECT_EQ(testing::stampOf(copy).modification, file.stamp.modification);
   }
   for (const Text& created : list.created)
     EXPECT_FALSE(before.count(created.str())) << created.str();
@@ -184,7 +209,7 @@ TEST_F(PresetRestoreTest, LaterPresetsNeverOverwriteTheFirstBackup) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    fs::remove_all(config());
+    testing::removeAll(config());
     fs::create_directories(config());
     writePlayersFiles();
     const Listing before = exactSnapshot(config());
@@ -217,11 +242,23 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
   const Row rows[] = {
       {"a folder where a file belongs (cannot be replaced, even by root)",
        [](const fs::path& folder) {
-         fs::remove(folder / "GameUserSettings.ini");
+         testing::removeAll(folder / "GameUserSettings.ini");
          fs::create_directory(folder / "GameUserSettings.ini");
          return std::function<void()>([] {});
        },
        "GameUserSettings.ini"},
+#ifdef _WIN32
+      {"a file held open by another program, which does not share its deletion",
+       [](const fs::path& folder) {
+         // As the game or an editor may hold it: readable, but not to be replaced.
+         const HANDLE held =
+             ::CreateFileW((folder / "GameUserSettings.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         return std::function<void()>([held] { ::CloseHandle(held); });
+       },
+       "GameUserSettings.ini"},
+#else
       {"a full disk: files may not grow past 8000 bytes",
        [](const fs::path&) {
          // The archive (about 6 KB) and the first entries fit; GameUserSettings.ini
@@ -238,10 +275,11 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
          });
        },
        "GameUserSettings.ini"},
+#endif
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    fs::remove_all(config());
+    testing::removeAll(config());
     fs::create_directories(config());
     writePlayersFiles();
     const std::function<void()> undo = row.breakIt(config());
@@ -289,13 +327,13 @@ TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
   const Row rows[] = {{1, 2, "Scalability.ini"}, {2, 1, "GameUserSettings.ini"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.blocked);
-    fs::remove_all(config());
-    fs::remove_all(data());
+    testing::removeAll(config());
+    testing::removeAll(data());
     fs::create_directories(config());
     writePlayersFiles();
     const Listing players = exactSnapshot(config());
     ASSERT_EQ(install(row.earlier).outcome, InstallOutcome::installed);
-    fs::remove(config() / row.blocked);
+    testing::removeAll(config() / row.blocked);
     fs::create_directory(config() / row.blocked);
     const Listing beforeClick = exactSnapshot(config());
     const BackupList listBefore = backupList();
@@ -310,7 +348,7 @@ TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
 
     // The restore still gives the player's own files back once the folder is out of
     // the way.
-    fs::remove(config() / row.blocked);
+    testing::removeAll(config() / row.blocked);
     EXPECT_EQ(restore().outcome, RestoreOutcome::restored);
     EXPECT_EQ(exactSnapshot(config()), players);
   }
@@ -322,41 +360,51 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
   const fs::path outside = temp_.path() / "outside";
   struct Row {
     const char* label;
-    std::function<void()> prepare;
+    // False when this system cannot make the row's link.
+    std::function<bool()> prepare;
   };
   const Row rows[] = {
       {"larkbox's folder is taken by a file",
        [&] {
          fs::create_directories(data());
          writeFile(data() / "larkbox", "a file");
+         return true;
        }},
       {"the backup folder is a link to a folder outside",
        [&] {
          fs::create_directories(data() / "larkbox");
-         fs::create_symlink(outside, data() / "larkbox" / "preset-backup");
+         return plantLink(data() / "larkbox" / "preset-backup", outside, LinkKind::folder);
        }},
       {"the copies' folder is a link",
        [&] {
          fs::create_directories(backup());
-         fs::create_symlink(outside, backup() / "files");
+         return plantLink(backup() / "files", outside, LinkKind::folder);
        }},
       {"a damaged list is never replaced",
        [&] {
          fs::create_directories(backup());
          writeFile(backup() / "list.txt", "larkbox preset backup 1\nreplaced\tEngine.ini\n");
+         return true;
        }},
       {"the data folder's path runs through a file",
-       [&] { writeFile(data(), "a file where the data folder should be"); }},
+       [&] {
+         writeFile(data(), "a file where the data folder should be");
+         return true;
+       }},
   };
+  std::string notPlanted;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    fs::remove_all(config());
-    fs::remove_all(data());
-    fs::remove_all(outside);
+    testing::removeAll(config());
+    testing::removeAll(data());
+    testing::removeAll(outside);
     fs::create_directories(config());
     fs::create_directories(outside);
     writePlayersFiles();
-    row.prepare();
+    if (!row.prepare()) {
+      notPlanted += std::string("\n  ") + row.label;
+      continue;
+    }
     const Listing configBefore = exactSnapshot(config());
     const Listing dataBefore = exactSnapshot(temp_.path() / "share");
     const Listing outsideBefore = exactSnapshot(outside);
@@ -366,7 +414,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
     EXPECT_EQ(result.file, presetBackupFolder(dataFolder()));
     EXPECT_EQ(exactSnapshot(config()), configBefore);
     EXPECT_EQ(exactSnapshot(outside), outsideBefore);
-    if (fs::is_directory(backup() / "files") && !fs::is_symlink(backup() / "files")) {
+    if (fs::is_directory(backup() / "files") && !isLink(backup() / "files")) {
       EXPECT_EQ(exactSnapshot(backup() / "files"), Listing());
     }
     if (std::string(row.label) == "a damaged list is never replaced") {
@@ -375,8 +423,29 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
   }
   // With no data folder at all there is nowhere to keep a backup.
   EXPECT_EQ(installPreset(1, appData(), Text()).outcome, InstallOutcome::backupFailed);
+  if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
 
+#ifdef _WIN32
+// The backup folder a link made on Wine's Linux side, which Wine shows as a reparse
+// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+TEST(PresetBackupLinks, BackupFolderLinkOfWinesLinuxSideIsNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "backup";
+  const fs::path config = root / "Local" / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
+  const Listing configBefore = exactSnapshot(config);
+  const Text dataFolder((root / "share").string() + "\\");
+
+  const InstallResult result =
+      installPreset(1, Text((root / "Roaming").string() + "\\"), dataFolder);
+  EXPECT_EQ(result.outcome, InstallOutcome::backupFailed);
+  EXPECT_EQ(exactSnapshot(config), configBefore);
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+#endif
+
+#ifndef _WIN32
 // Runs `body` in a child process in which `mountPoint` holds a fresh tmpfs of
 // `bytes`, in mount (and, where needed, user) namespaces of its own, so nothing of it
 // is seen outside. The child's exit code; 77 when no tmpfs could be mounted there.
@@ -421,7 +490,7 @@ TEST_F(PresetRestoreTest, FullBackupDiskStopsTheInstallBeforeAnythingChanges) {
     if (exactSnapshot(config()) != before) return 2;
     if (hasPresetBackup(dataFolder())) return 3;
     // With room again, the same install goes through and is backed up.
-    fs::remove(data() / "filler");
+    testing::removeAll(data() / "filler");
     if (install(1).outcome != InstallOutcome::installed) return 4;
     if (restore().outcome != RestoreOutcome::restored) return 5;
     if (exactSnapshot(config()) != before) return 6;
@@ -430,13 +499,15 @@ TEST_F(PresetRestoreTest, FullBackupDiskStopsTheInstallBeforeAnythingChanges) {
   if (code == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
   EXPECT_EQ(code, 0);
 }
+#endif
 
 TEST_F(PresetRestoreTest, LinkAtAPresetsNameStopsTheInstallUntouched) {
   writePlayersFiles();
   const fs::path outside = temp_.path() / "outside.ini";
   writeFile(outside, "the player's real Engine.ini, kept elsewhere");
-  fs::remove(config() / "Engine.ini");
-  fs::create_symlink(outside, config() / "Engine.ini");
+  testing::removeAll(config() / "Engine.ini");
+  if (!plantLink(config() / "Engine.ini", outside, LinkKind::file))
+    GTEST_SKIP() << "this system cannot make a symbolic link";
   const Listing before = exactSnapshot(config());
   const Listing outsideBefore = exactSnapshot(temp_.path());
 
@@ -466,12 +537,14 @@ TEST_F(PresetRestoreTest, RestoreThatFailsKeepsTheBackupAndTheFolder) {
   const Row rows[] = {
       {"a folder where a replaced file goes back",
        [](const fs::path& config, const fs::path&) {
-         fs::remove(config / "Engine.ini");
+         testing::removeAll(config / "Engine.ini");
          fs::create_directory(config / "Engine.ini");
        },
        "Engine.ini"},
       {"a copy missing from the backup",
-       [](const fs::path&, const fs::path& backup) { fs::remove(backup / "files" / "Engine.ini"); },
+       [](const fs::path&, const fs::path& backup) {
+         testing::removeAll(backup / "files" / "Engine.ini");
+       },
        "files\\Engine.ini"},
       {"a damaged list",
        [](const fs::path&, const fs::path& backup) { writeFile(backup / "list.txt", "damaged"); },
@@ -479,8 +552,8 @@ TEST_F(PresetRestoreTest, RestoreThatFailsKeepsTheBackupAndTheFolder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    fs::remove_all(config());
-    fs::remove_all(data());
+    testing::removeAll(config());
+    testing::removeAll(data());
     fs::create_directories(config());
     writePlayersFiles();
     ASSERT_EQ(install(1).outcome, InstallOutcome::installed);
@@ -501,7 +574,7 @@ TEST_F(PresetRestoreTest, RestoreWithoutTheGamesFolderKeepsTheBackup) {
   writePlayersFiles();
   ASSERT_EQ(install(2).outcome, InstallOutcome::installed);
   const Listing backupBefore = exactSnapshot(backup());
-  fs::remove_all(temp_.path() / "Local");
+  testing::removeAll(temp_.path() / "Local");
   EXPECT_EQ(restore().outcome, RestoreOutcome::noConfigFolder);
   EXPECT_EQ(exactSnapshot(backup()), backupBefore);
   EXPECT_FALSE(fs::exists(temp_.path() / "Local"));

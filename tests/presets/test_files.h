@@ -1,38 +1,28 @@
-// Real files in a throw-away folder for the preset tests.
+// Real files in a throw-away folder for the preset tests. What a file system keeps
+// differs between the platforms (permission bits and nanoseconds on POSIX, attribute
+// bits, a creation time and 100-nanosecond steps on Windows); the helpers below show
+// each platform's own in the same shape, so that most tests read alike on both.
+// test_files_posix.cpp and test_files_windows.cpp hold the platform parts.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
+
+#include "presets/file_ops.h"
 
 namespace larkbox::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it
+// (read-only files too; links are removed as themselves).
 class TempFolder final {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "larkbox-presets-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    // Read-only files and folders left by a test must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(path_, ignored);
-  }
+  TempFolder();
+  ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
@@ -59,38 +49,34 @@ inline void writeFile(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::int64_t modificationTime(const fs::path& path) {
-  struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return -1;
-  return info.st_mtim.tv_sec;
-}
+// Seconds since 1970 of a date and time read as UTC.
+std::int64_t utcSeconds(int year, int month, int day, int hour, int minute, int second);
 
-inline std::int64_t accessTime(const fs::path& path) {
-  struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return -1;
-  return info.st_atim.tv_sec;
-}
+// The whole seconds of a file's modification and access times; -1 when there is no
+// file.
+std::int64_t modificationTime(const fs::path& path);
+std::int64_t accessTime(const fs::path& path);
 
 // Sets the access and modification times of a file (not of a link).
-inline void setFileTimes(const fs::path& path, std::int64_t seconds) {
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = 0;
-  times[1] = times[0];
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
+void setFileTimes(const fs::path& path, std::int64_t seconds);
 
-// Seconds since 1970 of a date and time read as UTC.
-inline std::int64_t utcSeconds(int year, int month, int day, int hour, int minute, int second) {
-  std::tm utc{};
-  utc.tm_year = year - 1900;
-  utc.tm_mon = month - 1;
-  utc.tm_mday = day;
-  utc.tm_hour = hour;
-  utc.tm_min = minute;
-  utc.tm_sec = second;
-  return timegm(&utc);
-}
+// Sets a file's times exactly, as far as the platform keeps them (Windows: 100
+// nanosecond steps, and a creation time, which Wine does not keep).
+void setExactTimes(const fs::path& path, const FileStamp& times);
+
+// A file's attributes and times as the file system reports them, the link itself
+// rather than its target: the permission bits on POSIX, the FILE_ATTRIBUTE_* bits a
+// FileStamp keeps on Windows.
+FileStamp stampOf(const fs::path& path);
+
+// "<attributes>@<access>/<modification>" with times as "<seconds>.<nanoseconds>", and
+// on Windows "/<creation>" after them: what the backup promises to give back.
+std::string stampText(const FileStamp& stamp);
+
+// The bytes of a file read without changing its access time, links not followed;
+// empty for anything else. POSIX: O_NOATIME (the test owns its files). Windows: the
+// access time is set back after reading.
+std::string readFileKeepingAccessTime(const fs::path& path);
 
 // Every file and folder below root (relative path -> contents, "<dir>" for folders).
 inline std::map<std::string, std::string> snapshot(const fs::path& root) {
@@ -104,77 +90,38 @@ inline std::map<std::string, std::string> snapshot(const fs::path& root) {
   return tree;
 }
 
-// Every file, folder and link below root, links not followed: "dir", "link:<target>",
-// or "file:<mode>@<modification time>:<bytes>". Shows a write through a link, a
-// changed time or mode, and a stray temporary file.
-inline std::map<std::string, std::string> detailedSnapshot(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(root, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    const std::string relative = it->path().lexically_relative(root).string();
-    struct stat info{};
-    ::lstat(it->path().c_str(), &info);
-    if (S_ISLNK(info.st_mode)) {
-      tree[relative] = "link:" + fs::read_symlink(it->path(), ignored).string();
-    } else if (S_ISDIR(info.st_mode)) {
-      tree[relative] = "dir";
-    } else {
-      tree[relative] = "file:" + std::to_string(info.st_mode & 07777) + "@" +
-                       std::to_string(info.st_mtim.tv_sec) + ":" + readFile(it->path());
-    }
-  }
-  return tree;
-}
+// Every file, folder and link below root, links neither followed nor entered: "dir",
+// "link:<target>" (POSIX) or "link" (Windows), or "file:<attributes>@<modification
+// seconds>:<bytes>". Shows a write through a link, a changed time or mode, and a stray
+// temporary file.
+std::map<std::string, std::string> detailedSnapshot(const fs::path& root);
 
-// Sets the access and modification times of a file to the nanosecond.
-inline void setExactTimes(const fs::path& path, std::int64_t accessSeconds, long accessNanoseconds,
-                          std::int64_t modificationSeconds, long modificationNanoseconds) {
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(accessSeconds);
-  times[0].tv_nsec = accessNanoseconds;
-  times[1].tv_sec = static_cast<time_t>(modificationSeconds);
-  times[1].tv_nsec = modificationNanoseconds;
-  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
+// The same with everything the backup promises to give back: "file:" + stampText +
+// ":" + bytes. Reading leaves the access times alone, so two listings of an unchanged
+// folder are equal.
+std::map<std::string, std::string> exactSnapshot(const fs::path& root);
 
-// The bytes of a file read without changing its access time (the test owns its files,
-// so O_NOATIME is allowed), links not followed; empty for anything else.
-inline std::string readFileKeepingAccessTime(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string bytes;
-  char block[4096];
-  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, got);
-  ::close(fd);
-  return bytes;
-}
+enum class LinkKind { file, folder };
 
-// Every file, folder and link below root, links not followed, with everything the
-// backup promises to give back: "dir", "link:<target>", or
-// "file:<mode>@<access s.ns>/<modification s.ns>:<bytes>". Reading leaves the access
-// times alone, so two listings of an unchanged folder are equal.
-inline std::map<std::string, std::string> exactSnapshot(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  std::error_code ignored;
-  const auto time = [](const struct timespec& t) {
-    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
-  };
-  for (auto it = fs::recursive_directory_iterator(root, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    const std::string relative = it->path().lexically_relative(root).string();
-    struct stat info{};
-    ::lstat(it->path().c_str(), &info);
-    if (S_ISLNK(info.st_mode)) {
-      tree[relative] = "link:" + fs::read_symlink(it->path(), ignored).string();
-    } else if (S_ISDIR(info.st_mode)) {
-      tree[relative] = "dir";
-    } else {
-      tree[relative] = "file:" + std::to_string(info.st_mode & 07777) + "@" + time(info.st_atim) +
-                       "/" + time(info.st_mtim) + ":" + readFileKeepingAccessTime(it->path());
-    }
-  }
-  return tree;
-}
+// Makes `link` a symbolic link to `target` (Windows: a symbolic link, or a junction
+// for a folder when symbolic links need a privilege the test lacks). False when the
+// system cannot make one there: Wine 8 reports success for CreateSymbolicLinkW but
+// makes nothing, and has no junctions.
+bool plantLink(const fs::path& link, const fs::path& target, LinkKind kind);
+
+// Whether a link (a reparse point on Windows) is at the path itself.
+bool isLink(const fs::path& path);
+
+// Read-only as the platform says it: no owner-write bit, or FILE_ATTRIBUTE_READONLY.
+void makeReadOnly(const fs::path& path);
+bool isReadOnly(const fs::path& path);
+
+// Sets a file's attributes as a FileStamp keeps them (POSIX: chmod; Windows:
+// SetFileAttributesW).
+void setAttributes(const fs::path& path, std::uint32_t attributes);
+
+// Removes a file, a link (itself) or a folder with everything in it, read-only files
+// included (Windows refuses to remove those as they are).
+void removeAll(const fs::path& path);
 
 }  // namespace larkbox::testing

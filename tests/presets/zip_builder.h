@@ -28,8 +28,8 @@ inline constexpr std::uint16_t kStoredMethod = 0;
 inline constexpr std::uint16_t kDeflatedMethod = 8;
 
 struct BuiltEntry {
-  std::string name;
-  std::string data;                        // the unpacked bytes
+  std::string name{};
+  std::string data{};                      // the unpacked bytes
   std::uint16_t method = kDeflatedMethod;  // other methods store `data` as it is
   DosTime time{};
   std::uint16_t flags = 0;

@@ -1,8 +1,14 @@
 // The user's settings file: the INI rules, the key and platform rules, and the file
 // itself on disk (owner-only, atomic, no link followed), in a temporary folder.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +28,42 @@ namespace larkbox {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A path as the settings calls take it: UTF-8.
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Makes `link` a symbolic link to a file or a folder; false when the system cannot
+// (Windows without the privilege, and Wine 8, whose CreateSymbolicLinkW reports
+// success and makes nothing).
+bool plantLink(const fs::path& link, const fs::path& target, bool folder) {
+#ifdef _WIN32
+  const DWORD flags = 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */ |
+                      (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+  ::CreateSymbolicLinkW(link.c_str(), target.c_str(), flags);
+  const DWORD attributes = ::GetFileAttributesW(link.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  std::error_code error;
+  if (folder) {
+    fs::create_directory_symlink(target, link, error);
+  } else {
+    fs::create_symlink(target, link, error);
+  }
+  return !error;
+#endif
+}
+
+bool isLink(const fs::path& path) {
+#ifdef _WIN32
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  return fs::is_symlink(fs::symlink_status(path));
+#endif
+}
 
 TEST(SettingsText, ReadsTolerantly) {
   struct Row {
@@ -117,14 +159,21 @@ TEST(UserSettings, KeyAndPlatformRules) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    root_ = fs::temp_directory_path() / ("larkbox-settings-" + std::to_string(::_getpid()));
+    fs::remove_all(root_);
+    ASSERT_TRUE(fs::create_directory(root_));
+#else
     char name[] = "/tmp/larkbox-settings-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     root_ = name;
+#endif
     config_ = root_ / "config";
   }
   void TearDown() override { fs::remove_all(root_); }
 
   fs::path file() const { return config_ / "larkbox" / "larkbox.ini"; }
+  std::string folder() const { return utf8(config_); }
 
   static std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,27 +185,33 @@ class SettingsFileTest : public ::testing::Test {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
-  static mode_t modeOf(const fs::path& path) {
-    struct stat info {};
+#ifndef _WIN32
+  static mode_t modeOf(const fs::path& path) { struct stat info { };
     EXPECT_EQ(::lstat(path.c_str(), &info), 0);
     return info.st_mode & 07777;
   }
+#endif
 
   fs::path root_;
   fs::path config_;
 };
 
 TEST_F(SettingsFileTest, StoredKeyIsOwnerOnlyAndReadsBack) {
+#ifdef _WIN32
+  // The file is the user's own through the profile folder's ACL (settings_file.h).
+  ASSERT_TRUE(storePubgApiKey(folder(), "  my-personal-key  "));
+#else
   // A permissive umask must not make the file readable by others.
   const mode_t saved = ::umask(0);
-  const bool stored = storePubgApiKey(config_, "  my-personal-key  ");
+  const bool stored = storePubgApiKey(folder(), "  my-personal-key  ");
   ::umask(saved);
   ASSERT_TRUE(stored);
 
   EXPECT_EQ(modeOf(file()), 0600u);
   EXPECT_EQ(modeOf(config_ / "larkbox"), 0700u);
+#endif
   EXPECT_EQ(contents(file()), "[pubg]\napi_key = my-personal-key\nplatform = steam\n");
-  const PubgSettings settings = readPubgSettings(config_);
+  const PubgSettings settings = readPubgSettings(folder());
   EXPECT_EQ(settings.apiKey, Text("my-personal-key"));
   EXPECT_EQ(settings.platform, Text("steam"));
   // No temporary file is left beside it.
@@ -166,23 +221,27 @@ TEST_F(SettingsFileTest, StoredKeyIsOwnerOnlyAndReadsBack) {
 
 TEST_F(SettingsFileTest, HandWrittenFileIsReadTolerantly) {
   write(file(), "; my settings\r\n[pubg]\r\n  api_key =   spaced-key   \r\nplatform = KAKAO\r\n");
-  const PubgSettings settings = readPubgSettings(config_);
+  const PubgSettings settings = readPubgSettings(folder());
   EXPECT_EQ(settings.apiKey, Text("spaced-key"));
   EXPECT_EQ(settings.platform, Text("kakao"));
 
   write(file(), "[pubg]\napi_key = has a blank\nplatform = kakao\n");
-  EXPECT_TRUE(readPubgSettings(config_).apiKey.empty());
-  EXPECT_EQ(readPubgSettings(config_).platform, Text("kakao"));
+  EXPECT_TRUE(readPubgSettings(folder()).apiKey.empty());
+  EXPECT_EQ(readPubgSettings(folder()).platform, Text("kakao"));
 }
 
 TEST_F(SettingsFileTest, StoringKeepsEverythingElseAndTightensTheMode) {
   write(file(), "# keep me\n[ui]\ntheme = dark\n[pubg]\nplatform = kakao\napi_key = old\n");
+#ifndef _WIN32
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
-  ASSERT_TRUE(storePubgApiKey(config_, "new-key"));
+#endif
+  ASSERT_TRUE(storePubgApiKey(folder(), "new-key"));
   EXPECT_EQ(contents(file()),
             "# keep me\n[ui]\ntheme = dark\n[pubg]\nplatform = kakao\napi_key = new-key\n");
+#ifndef _WIN32
   EXPECT_EQ(modeOf(file()), 0600u);
+#endif
 }
 
 TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
@@ -192,47 +251,73 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
   // A link in the file's place: not read, and replaced by the new file rather than
   // written through.
   fs::create_directories(config_ / "larkbox");
-  fs::create_symlink(elsewhere, file());
-  EXPECT_EQ(readSettingsFile(config_).state, SettingsFileState::Unusable);
-  EXPECT_TRUE(readPubgSettings(config_).apiKey.empty());
-  EXPECT_FALSE(storePubgApiKey(config_, "mine"));  // the unreadable file is left alone
+  if (!plantLink(file(), elsewhere, false)) GTEST_SKIP() << "this system cannot make links";
+  EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
+  EXPECT_TRUE(readPubgSettings(folder()).apiKey.empty());
+  EXPECT_FALSE(storePubgApiKey(folder(), "mine"));  // the unreadable file is left alone
   fs::remove(file());
-  fs::create_symlink(elsewhere, file());
-  EXPECT_TRUE(writeSettingsFile(config_, "[pubg]\napi_key = mine\n"));
-  EXPECT_FALSE(fs::is_symlink(file()));
+  ASSERT_TRUE(plantLink(file(), elsewhere, false));
+  EXPECT_TRUE(writeSettingsFile(folder(), "[pubg]\napi_key = mine\n"));
+  EXPECT_FALSE(isLink(file()));
   EXPECT_EQ(contents(elsewhere), "[pubg]\napi_key = planted\n");
-  EXPECT_EQ(readPubgSettings(config_).apiKey, Text("mine"));
+  EXPECT_EQ(readPubgSettings(folder()).apiKey, Text("mine"));
 
   // A link in the folder's place: nothing is written into its target.
   fs::remove_all(config_ / "larkbox");
   const fs::path otherFolder = root_ / "other-folder";
   fs::create_directories(otherFolder);
-  fs::create_directory_symlink(otherFolder, config_ / "larkbox");
-  EXPECT_FALSE(storePubgApiKey(config_, "mine"));
+  ASSERT_TRUE(plantLink(config_ / "larkbox", otherFolder, true));
+  EXPECT_FALSE(storePubgApiKey(folder(), "mine"));
   EXPECT_TRUE(fs::is_empty(otherFolder));
-  EXPECT_EQ(readSettingsFile(config_).state, SettingsFileState::Unusable);
+  EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
 }
 
+#ifdef _WIN32
+// The "larkbox" folder a link made on Wine's Linux side, which Wine shows as a reparse
+// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+TEST(SettingsFileLinks, FolderLinkOfWinesLinuxSideIsNeverEntered) {
+  const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
+  if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
+  const fs::path root = fs::path(planted) / "settings";
+  EXPECT_EQ(readSettingsFile(utf8(root / "config")).state, SettingsFileState::Unusable);
+  EXPECT_FALSE(storePubgApiKey(utf8(root / "config"), "mine"));
+  EXPECT_FALSE(writeSettingsFile(utf8(root / "config"), "[pubg]\napi_key = mine\n"));
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+#endif
+
 TEST_F(SettingsFileTest, MissingUnusableAndOversizedFiles) {
-  EXPECT_EQ(readSettingsFile(config_).state, SettingsFileState::Missing);
+  EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Missing);
   EXPECT_EQ(readSettingsFile("").state, SettingsFileState::Missing);
   EXPECT_FALSE(writeSettingsFile("", "x"));
-  EXPECT_FALSE(storePubgApiKey(config_, "two words"));
+  EXPECT_FALSE(storePubgApiKey(folder(), "two words"));
   EXPECT_FALSE(fs::exists(config_));
 
   fs::create_directories(file());  // a folder where the file should be
-  EXPECT_EQ(readSettingsFile(config_).state, SettingsFileState::Unusable);
+  EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
   fs::remove(file());
 
   write(file(), "[pubg]\napi_key = k\n" + std::string(kMaxSettingsFileBytes, '#'));
-  EXPECT_EQ(readSettingsFile(config_).state, SettingsFileState::Unusable);
-  EXPECT_FALSE(storePubgApiKey(config_, "new"));
+  EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
+  EXPECT_FALSE(storePubgApiKey(folder(), "new"));
   EXPECT_GT(fs::file_size(file()), kMaxSettingsFileBytes);  // left as it was
 
   // A configuration folder whose parent does not exist is not made.
-  EXPECT_FALSE(storePubgApiKey(root_ / "no" / "such" / "config", "key"));
+  EXPECT_FALSE(storePubgApiKey(utf8(root_ / "no" / "such" / "config"), "key"));
 }
 
+#ifdef _WIN32
+// The roaming application-data folder, which Windows (and Wine) also hand every
+// process of the user as APPDATA.
+TEST(SettingsFolder, IsTheRoamingApplicationDataFolder) {
+  wchar_t value[MAX_PATH * 2] = {};
+  const DWORD length = ::GetEnvironmentVariableW(L"APPDATA", value, MAX_PATH * 2);
+  ASSERT_GT(length, 0u);
+  const std::string expected = utf8(fs::path(std::wstring(value, length)));
+  EXPECT_EQ(userSettingsFolder(), expected);
+  EXPECT_TRUE(fs::is_directory(fs::path(std::u8string(expected.begin(), expected.end()))));
+}
+#else
 // The folder look-up reads the desktop's variables; restored after each row.
 TEST(SettingsFolder, FollowsTheXdgRules) {
   struct Row {
@@ -269,6 +354,7 @@ TEST(SettingsFolder, FollowsTheXdgRules) {
   }
   ::setenv("HOME", homeBefore.c_str(), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace larkbox
