@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QRgb>
 #include <QSize>
 #include <QString>
 
@@ -22,13 +21,8 @@ QString titleIconPath();
 QByteArray pictureFileBytes(const QString& path);
 
 // Reads a picture to cover an area of this size: the picture is cut to the area's
-// proportions around its centre and scaled to the area, nearest pixel.
+// proportions around its centre and scaled to the area, nearest pixel
+// (layout/picture_fit.h, the rules both front ends share).
 QImage readCoveringPicture(const QString& path, QSize size);
-
-// Stretches the packed RGB32 pixels of a from-sized picture to a to-sized one, no
-// larger in either direction, in the same memory. Nearest pixel, sampled exactly as
-// Qt's fast scaling samples, so the result equals QImage::scaled(to,
-// Qt::IgnoreAspectRatio, Qt::FastTransformation) of the from-sized picture.
-void stretchInPlace(QRgb* pixels, QSize from, QSize to);
 
 }  // namespace larkbox

@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "layout/layout.h"
+#include "layout/picture_fit.h"
 #include "stats/lookup_session.h"
 #include "tests/app/offline_constants.h"
 #include "text/gbk.h"
@@ -541,8 +542,26 @@ class MainWindowTest : public QObject {
     if (accept) QCOMPARE(*entered, Text("key-123"));
   }
 
-  // The background's in-place stretch gives exactly the pixels of Qt's own fast
-  // scaling, for shrinking in one or both directions and for odd sizes.
+  // The shared cut is the one Qt's own proportional scaling gives, centred.
+  void coveringCutMatchesQtScaling_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("area");
+    QTest::newRow("the background and the window") << QSize(1920, 927) << QSize(621, 742);
+    QTest::newRow("a tall picture in a wide area") << QSize(300, 1000) << QSize(640, 480);
+    QTest::newRow("same proportions") << QSize(1242, 1484) << QSize(621, 742);
+    QTest::newRow("odd leftovers") << QSize(101, 51) << QSize(10, 10);
+  }
+  void coveringCutMatchesQtScaling() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, area);
+    const QSize clip = area.scaled(picture, Qt::KeepAspectRatio);
+    const larkbox::Rect cut = larkbox::coveringCut({picture.width(), picture.height()}, {area.width(), area.height()});
+    QCOMPARE(QRect(cut.left, cut.top, cut.width, cut.height),
+             QRect(QPoint((picture.width() - clip.width()) / 2, (picture.height() - clip.height()) / 2), clip));
+  }
+
+  // The background's in-place stretch (layout/picture_fit.h, shared with the Windows
+  // window) gives exactly the pixels of Qt's own fast scaling, for shrinking in one or both directions and for odd sizes.
   void stretchInPlaceMatchesQtScaling_data() {
     QTest::addColumn<QSize>("from");
     QTest::addColumn<QSize>("to");
@@ -561,12 +580,12 @@ class MainWindowTest : public QObject {
       for (int x = 0; x < from.width(); ++x) source.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
     }
     const QImage expected = source.scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    std::vector<QRgb> pixels(static_cast<std::size_t>(from.width()) * from.height());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(from.width()) * from.height());
     for (int y = 0; y < from.height(); ++y) {
       std::memcpy(&pixels[static_cast<std::size_t>(y) * from.width()], source.constScanLine(y),
                   static_cast<std::size_t>(from.width()) * 4);
     }
-    larkbox::stretchInPlace(pixels.data(), from, to);
+    larkbox::stretchInPlace(pixels.data(), {from.width(), from.height()}, {to.width(), to.height()});
     const QImage stretched(reinterpret_cast<const uchar*>(pixels.data()), to.width(), to.height(),
                            to.width() * 4, QImage::Format_RGB32);
     QCOMPARE(stretched, expected);
