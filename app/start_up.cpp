@@ -2,47 +2,44 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <exception>
 #include <memory>
 
-#include "app/exit_handlers.h"
-#include "app/global_objects.h"
 #include "app/main_window.h"
-#include "web/tls_trust.h"
 
 namespace larkbox {
+namespace {
 
-void exitCleanUp() { destroyGlobalObjects(); }
+// The Qt window as start-up drives it.
+class QtProgramWindow final : public ProgramWindow {
+ public:
+  QtProgramWindow(const ProgramConstants& constants, LookUpSession& session)
+      : window_(std::make_unique<MainWindow>(constants, session)) {}
+
+  void raiseCreated() override { window_->raiseCreated(); }
+  void show() override { window_->show(); }
+  // The loop ends when the last window has closed.
+  void runUntilDestroyed() override {
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+  }
+
+ private:
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
 
 int startUp(const ProgramConstants& constants) {
-  // HTTPS trusts the build's CA bundle when it names one, else the system store.
-  setTrustedCaFile(constants.caFile);
-  LookUpSession& session = createGlobalObjects();
-  exitHandlers().add(&exitCleanUp);
-
-  std::unique_ptr<MainWindow> window;
-  try {
-    window = std::make_unique<MainWindow>(constants, session);
-  } catch (const std::exception& error) {
+  FrontEnd frontEnd;
+  frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
+    return std::make_unique<QtProgramWindow>(given, session);
+  };
+  frontEnd.reportFatal = [](const std::string& reason) {
     QMessageBox::critical(nullptr, QStringLiteral("云雀盒~v1.0"),
                           QStringLiteral("主窗口无法创建，程序将退出。\n%1")
-                              .arg(QString::fromLocal8Bit(error.what())));
-    return -1;
-  }
-  // The created event only starts the default avatar's download; the window shows at
-  // once and the picture appears when it arrives.
-  window->raiseCreated();
-  window->show();
-
-  // The loop ends when the last window has closed; the window itself goes before the
-  // exit handlers run. Destroying it cancels every running exchange and waits only
-  // for the worker threads to notice, so an exit never waits for a silent server.
-  QApplication::setQuitOnLastWindowClosed(true);
-  QApplication::exec();
-  window.reset();
-
-  exitHandlers().runAll();
-  return 0;
+                              .arg(QString::fromLocal8Bit(reason.c_str())));
+  };
+  return startUp(constants, frontEnd);
 }
 
 }  // namespace larkbox

@@ -1,7 +1,9 @@
-// The program's spine, from start to exit code.
+// The program's spine on Qt: the shared start-up sequence (stats/program_start.h)
+// with the Qt window.
 #pragma once
 
 #include "stats/program_constants.h"
+#include "stats/program_start.h"
 
 namespace larkbox {
 
@@ -11,8 +13,5 @@ namespace larkbox {
 // the exit handlers and returns 0. A window that cannot be built is reported in a
 // message box and gives -1; the exit handlers do not run then.
 int startUp(const ProgramConstants& constants);
-
-// The registered exit handler: destroys the global objects.
-void exitCleanUp();
 
 }  // namespace larkbox

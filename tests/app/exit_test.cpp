@@ -1,6 +1,7 @@
 // Asking before quitting, and the program's way from start to exit code: the exit box
 // answered through the real QMessageBox, for the power switch and for a close
-// request, and startUp run to its end with the exit-handler list.
+// request, and startUp run to its end with the exit-handler list (whose own rules
+// tests/stats/shell_test.cpp checks without a toolkit).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -12,14 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/exit_handlers.h"
+#include "stats/exit_handlers.h"
 #include "app/main_window.h"
 #include "tests/app/offline_constants.h"
 #include "app/start_up.h"
-#include "app/global_objects.h"
+#include "stats/global_objects.h"
 #include "stats/lookup_session.h"
 
-using larkbox::ExitHandlerList;
 using larkbox::ControlId;
 using larkbox::MainWindow;
 using larkbox::ProgramConstants;
@@ -116,10 +116,6 @@ void trigger(MainWindow& window, Trigger how) {
 
 int handlerRuns = 0;
 void countingHandler() { ++handlerRuns; }
-std::vector<int> order;
-void first() { order.push_back(1); }
-void second() { order.push_back(2); }
-void third() { order.push_back(3); }
 
 }  // namespace
 
@@ -130,23 +126,6 @@ class ExitTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void exitHandlerList() {
-    ExitHandlerList list;
-    order.clear();
-    list.add(&first);
-    list.add(&second);
-    list.add(&first);  // already listed: ignored
-    list.add(nullptr);
-    list.add(&third);
-    QCOMPARE(list.size(), 3);
-    list.runAll();
-    QCOMPARE(order, (std::vector<int>{1, 2, 3}));
-    // Each runs once: a second run finds the list empty.
-    list.runAll();
-    QCOMPARE(order, (std::vector<int>{1, 2, 3}));
-    QCOMPARE(list.size(), 0);
-  }
-
   void refusedExitChangesNothing_data() {
     QTest::addColumn<Trigger>("how");
     QTest::addColumn<Answer>("answer");

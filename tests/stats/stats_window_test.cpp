@@ -23,8 +23,8 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "app/exit_handlers.h"
-#include "app/global_objects.h"
+#include "stats/exit_handlers.h"
+#include "stats/global_objects.h"
 #include "app/start_up.h"
 #include "stats/lookup_session.h"
 #include "stats/lookups.h"

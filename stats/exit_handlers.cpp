@@ -1,4 +1,4 @@
-#include "app/exit_handlers.h"
+#include "stats/exit_handlers.h"
 
 #include <algorithm>
 

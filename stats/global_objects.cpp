@@ -1,4 +1,4 @@
-#include "app/global_objects.h"
+#include "stats/global_objects.h"
 
 #include <memory>
 

@@ -1,0 +1,47 @@
+// The program's spine, from start to exit code, the same for every front end: global
+// objects, the exit clean-up registered, the window built, its created event raised
+// before it is first shown, the message loop until the window is gone, the exit
+// handlers. A front end supplies only its window and how it reports a fatal error.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "stats/lookup_session.h"
+#include "stats/program_constants.h"
+
+namespace larkbox {
+
+// The window as start-up drives it.
+class ProgramWindow {
+ public:
+  virtual ~ProgramWindow() = default;
+  // Raises the created event (once).
+  virtual void raiseCreated() = 0;
+  virtual void show() = 0;
+  // Runs the message loop on the calling thread until the window has been destroyed.
+  virtual void runUntilDestroyed() = 0;
+};
+
+struct FrontEnd final {
+  // Builds the window with every control and binding; throws std::exception when it
+  // cannot be built. The session outlives the window.
+  std::function<std::unique_ptr<ProgramWindow>(const ProgramConstants&, LookUpSession&)>
+      buildWindow;
+  // Tells the user that the window could not be built (a message box); the reason is
+  // UTF-8.
+  std::function<void(const std::string& reason)> reportFatal;
+};
+
+// In this order: HTTPS trust from the constants, the global objects, exitCleanUp
+// registered, the window built, its created event, shown, the message loop until the
+// window is destroyed, the window released, the exit handlers run; then 0. A window
+// that cannot be built is reported through the front end and gives -1; the exit
+// handlers do not run then.
+int startUp(const ProgramConstants& constants, const FrontEnd& frontEnd);
+
+// The registered exit handler: destroys the global objects.
+void exitCleanUp();
+
+}  // namespace larkbox

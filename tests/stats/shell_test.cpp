@@ -1,0 +1,99 @@
+// The shell every front end shares: the exit-handler list and the start-up sequence
+// from the first step to the exit code. The real windows run this sequence in their
+// own tests (Qt's exit_test, the Windows program under Wine); here a window that only
+// records what start-up asks of it shows the order, and one that cannot be built shows
+// the fatal path.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "stats/exit_handlers.h"
+#include "stats/global_objects.h"
+#include "stats/program_start.h"
+
+namespace larkbox {
+namespace {
+
+std::vector<std::string> steps;
+
+void first() { steps.push_back("first"); }
+void second() { steps.push_back("second"); }
+void third() { steps.push_back("third"); }
+void recordExitHandler() { steps.push_back("exit handler"); }
+
+TEST(ExitHandlerList, RunsEachRoutineOnceInRegistrationOrder) {
+  steps.clear();
+  ExitHandlerList list;
+  list.add(&first);
+  list.add(&second);
+  list.add(&first);  // already listed: ignored
+  list.add(nullptr);
+  list.add(&third);
+  EXPECT_EQ(list.size(), 3);
+  list.runAll();
+  EXPECT_EQ(steps, (std::vector<std::string>{"first", "second", "third"}));
+  // Each runs once: a second run finds the list empty.
+  list.runAll();
+  EXPECT_EQ(steps.size(), 3U);
+  EXPECT_EQ(list.size(), 0);
+}
+
+// Records what start-up asks of its window, and what the program's state is then.
+class RecordingWindow final : public ProgramWindow {
+ public:
+  explicit RecordingWindow(LookUpSession& session) {
+    steps.push_back(lookUpSession() == &session ? "built after the session" : "built without it");
+    if (exitHandlers().contains(&exitCleanUp)) steps.push_back("clean-up registered");
+  }
+  ~RecordingWindow() override { steps.push_back("window released"); }
+  void raiseCreated() override { steps.push_back("created"); }
+  void show() override { steps.push_back("shown"); }
+  void runUntilDestroyed() override { steps.push_back("message loop"); }
+};
+
+TEST(StartUp, RunsItsStepsInOrderAndEndsWithZero) {
+  steps.clear();
+  exitHandlers().add(&recordExitHandler);
+  FrontEnd frontEnd;
+  frontEnd.buildWindow = [](const ProgramConstants&, LookUpSession& session) {
+    return std::make_unique<RecordingWindow>(session);
+  };
+  frontEnd.reportFatal = [](const std::string&) { steps.push_back("fatal"); };
+
+  EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), 0);
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"built after the session", "clean-up registered", "created",
+                                      "shown", "message loop", "window released", "exit handler"}));
+  // The exit clean-up ran too, once, and the list is spent.
+  EXPECT_EQ(lookUpSession(), nullptr);
+  EXPECT_EQ(exitHandlers().size(), 0);
+}
+
+TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
+  steps.clear();
+  exitHandlers().add(&recordExitHandler);
+  std::string reason;
+  FrontEnd frontEnd;
+  frontEnd.buildWindow = [](const ProgramConstants&,
+                            LookUpSession&) -> std::unique_ptr<ProgramWindow> {
+    throw std::runtime_error("no window class");
+  };
+  frontEnd.reportFatal = [&reason](const std::string& given) {
+    steps.push_back("fatal");
+    reason = given;
+  };
+
+  EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), -1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"fatal"}));
+  EXPECT_EQ(reason, "no window class");
+  // No exit handler ran: both are still listed.
+  EXPECT_TRUE(exitHandlers().contains(&recordExitHandler));
+  EXPECT_TRUE(exitHandlers().contains(&exitCleanUp));
+  exitHandlers().runAll();
+}
+
+}  // namespace
+}  // namespace larkbox
