@@ -1,0 +1,185 @@
+// The program's one window on Windows: a frameless, skinned Win32 window built from the
+// layout table and nothing else. The handlers reach it through WindowControls by typed
+// control id; the window itself knows nothing of look-ups or presets.
+//
+// Labels, picture boxes, group boxes and the tab control's pages are drawn by the
+// window itself, in table order over the background, into one back buffer (so a label's
+// ground is whatever lies beneath it, and nothing flickers). The edit box is a real
+// EDIT control and the push buttons real BUTTON controls (owner-drawn, for the layout's
+// text colour), so the keyboard, the caret and the clipboard work as everywhere else.
+//
+// Clicks: a left press and a release inside the same control run the handler bound to
+// the control's id at that moment. The topmost control under the pointer takes the
+// press, so the squad button over its plate takes its clicks and the plate's rim does
+// nothing. The window is dragged by its title area (above y 32, outside controls).
+#pragma once
+
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "layout/layout.h"
+#include "layout/picture_fit.h"
+#include "layout/window_controls.h"
+#include "win/fonts.h"
+#include "win/memory_bitmap.h"
+
+namespace larkbox::win {
+
+// A window that could not be built.
+class WindowError final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the window shows of one control, as tests read it back. Real child windows are
+// read from Windows itself (rectangle, text, visibility, font).
+struct ControlView final {
+  ControlKind kind = ControlKind::NonVisual;
+  std::optional<ControlId> parent;
+  int page = 0;              // the page of Tab it lies on (through its group), else 0
+  RECT area{};               // window client coordinates
+  RECT inParent{};           // relative to its parent's area
+  std::wstring caption;      // label caption, button text, group title, edit content
+  bool visibleFlag = false;  // its own visibility, as WindowControls::visible reads it
+  bool shown = false;        // drawn now: itself, its parents and its page
+  HWND handle = nullptr;     // the real child window of an edit box or button
+  LOGFONTW font{};           // the font it draws its text in; empty face when none
+  COLORREF colour = 0;       // its text colour
+  Size pictureSize{};        // the decoded picture's own size, 0 x 0 when none
+};
+
+class MainWindow final : public WindowControls {
+ public:
+  // Builds the window hidden, with every control of the layout. The microblog address
+  // (GBK) goes into the about page's line. Throws WindowError when Windows refuses the
+  // window. GDI+ must be running for the pictures (a GdiplusSession).
+  explicit MainWindow(const Text& microblogUrl);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // WindowControls. Controls of another kind read as empty / false / 0 and ignore writes.
+  Text caption(ControlId control) const override;
+  void setCaption(ControlId control, const Text& caption) override;
+  bool visible(ControlId control) const override;
+  void setVisible(ControlId control, bool visible) override;
+  void setPicture(ControlId control, const Bytes& encodedImage) override;
+  Text content(ControlId control) const override;
+  void setContent(ControlId control, const Text& content) override;
+  int currentPage(ControlId control) const override;
+  void setCurrentPage(ControlId control, int page) override;
+  MessageAnswer showMessage(const Text& text, MessageKind kind) override;
+  std::optional<Text> askForSecret(const Text& prompt) override;
+  void onClick(ControlId control, std::function<void()> handler) override;
+  void onCreated(std::function<void()> handler) override;
+  void destroyLater() override;
+
+  // The close request of the window (Alt+F4, the task bar, the skin's close button):
+  // the program binds confirmExit, which destroys the window through destroyLater when
+  // the user confirms. Without a handler the window closes at once.
+  void onCloseRequest(std::function<void()> handler);
+
+  // Raises the created event; start-up calls it once, before the window is first shown.
+  void raiseCreated();
+  void show();
+  // Runs the message loop on this thread until the window has been destroyed (or a
+  // quit message arrives, which is posted again for the caller's loop).
+  void runUntilDestroyed();
+  bool destroyed() const { return destroyed_; }
+
+  // Queues a call onto the window's thread; safe from any thread. Calls that reach a
+  // destroyed window are dropped without running.
+  void post(std::function<void()> call);
+  // The busy cursor over the window while set.
+  void setBusy(bool busy);
+  bool busy() const { return busy_; }
+
+  HWND handle() const { return window_; }
+  // What the window shows of a control; every ControlId has one.
+  ControlView view(ControlId control) const;
+  // Bytes of the decoded pictures the window holds: the background and every picture
+  // box's picture, at the size they are kept in.
+  std::size_t heldPictureBytes() const;
+
+ private:
+  struct Element;
+  enum class SkinButton { None, Minimise, Close };
+  struct Hit {
+    std::optional<std::size_t> element;  // index into elements_
+    SkinButton skin = SkinButton::None;
+    friend bool operator==(const Hit&, const Hit&) = default;
+  };
+
+  static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void createSkin();
+  void createControls(const Text& microblogUrl);
+  void createChildWindow(Element& element);
+  void makeEditGround(const Element& element);
+
+  Element* find(ControlId id);
+  const Element* find(ControlId id) const;
+  bool shown(const Element& element) const;
+  void syncChildWindows();
+  void invalidate(const Element& element);
+
+  Hit hitTest(POINT point) const;
+  void runClick(ControlId id);
+  void pressed(POINT point);
+  void released(POINT point);
+
+  void paint();
+  void paintScene(HDC dc, const RECT& dirty);
+  void paintElement(HDC dc, const Element& element);
+  void paintTitleArea(HDC dc);
+  void paintButton(const DRAWITEMSTRUCT& item);
+
+  HWND window_ = nullptr;
+  std::vector<Element> elements_;  // in table order
+  std::map<ControlId, std::size_t> byId_;
+  int currentPage_ = 0;
+  FontSet fonts_;
+
+  // The background picture cut and stretched to the window; empty when missing.
+  MemoryBitmap background_;
+  std::unique_ptr<Gdiplus::Bitmap> titleIcon_;
+  // The back buffer the whole scene is painted into before it reaches the screen.
+  MemoryBitmap buffer_;
+
+  // The edit box's ground: the background under it, lightened as the Qt window's
+  // translucent white ground shows it, drawn by the EDIT control as a pattern brush.
+  MemoryBitmap editGround_;
+  HBRUSH editGroundBrush_ = nullptr;
+  WNDPROC editDefaultProcedure_ = nullptr;
+  int editTextInset_ = 0;  // the band above and below the text line
+  bool editPressed_ = false;
+
+  Hit pressed_;
+  bool pressing_ = false;
+  std::map<ControlId, std::function<void()>> clickHandlers_;
+  std::function<void()> createdHandler_;
+  std::function<void()> closeRequestHandler_;
+  bool destroying_ = false;
+  bool destroyed_ = false;
+  bool busy_ = false;
+  // Posted calls are taken until the window is destroyed; the lock keeps a worker's
+  // post from slipping between the last drain of the queue and the window's end.
+  std::mutex postLock_;
+  bool takingPosts_ = true;
+};
+
+}  // namespace larkbox::win

@@ -1,0 +1,29 @@
+// The boxes a handler may show on Windows, both without an owner window and
+// task-modal (every window of the thread takes no input while one is open), titled
+// "信息：" as a Chinese desktop titles a box without a title of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "layout/window_controls.h"
+
+namespace larkbox::win {
+
+// MessageBoxExW with the buttons in Chinese (确定, 取消) whatever the system's own
+// language. Question: MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL, so
+// 取消 is the default and Esc and the box's close button answer 取消. Information:
+// MB_OK | MB_ICONINFORMATION | MB_TASKMODAL, always Ok.
+MessageAnswer showMessageBox(const std::wstring& text, MessageKind kind);
+unsigned messageBoxStyle(MessageKind kind);
+
+// A small dialog: the prompt, a masked field (ES_PASSWORD), 确定 (the default) and
+// 取消. The text entered on 确定; nothing on 取消, Esc or the dialog's close button.
+// The field is emptied before the dialog closes.
+std::optional<std::wstring> askSecretInDialog(const std::wstring& prompt);
+
+// The masked field's control id, for the tests that fill it.
+inline constexpr int kSecretFieldId = 100;
+inline constexpr int kSecretPromptId = 101;
+
+}  // namespace larkbox::win
