@@ -1,12 +1,16 @@
-// larkbox-stats-service: the local statistics service and image server of the demo.
+// larkbox-stats-service: the local statistics service and image server of the demo and
+// of the Windows window tests.
 //
-//   larkbox-stats-service [--http-port N] [--https-port M]
+//   larkbox-stats-service [--http-port N] [--https-port M] [--cert PEM --key PEM]
+//                         [--port-file FILE]
 //
-// Serves on 127.0.0.1 only, with the certificate and avatars this build generated,
-// until it gets SIGINT or SIGTERM.
+// Serves on 127.0.0.1 only, with the certificate and avatars this build generated (or
+// the certificate and key given), until it gets SIGINT or SIGTERM. --port-file writes
+// "<http port> <https port>" into FILE once both servers listen.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -18,17 +22,31 @@ int main(int argc, char** argv) {
   using larkbox::tools::StatsServiceOptions;
 
   StatsServiceOptions options = StatsServiceOptions::forBuild();
+  std::string portFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
-    const int port = std::atoi(argv[i + 1]);
+    const char* value = argv[i + 1];
     if (flag == "--http-port") {
-      options.httpPort = port;
+      options.httpPort = std::atoi(value);
     } else if (flag == "--https-port") {
-      options.httpsPort = port;
+      options.httpsPort = std::atoi(value);
+    } else if (flag == "--cert") {
+      options.certFile = value;
+    } else if (flag == "--key") {
+      options.keyFile = value;
+    } else if (flag == "--port-file") {
+      portFile = value;
     } else {
-      std::fprintf(stderr, "usage: %s [--http-port N] [--https-port M]\n", argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--http-port N] [--https-port M] [--cert PEM --key PEM] [--port-file FILE]\n",
+          argv[0]);
       return 2;
     }
+  }
+  if ((argc - 1) % 2 != 0) {
+    std::fprintf(stderr, "%s: every option takes a value\n", argv[0]);
+    return 2;
   }
 
   // The signals are taken by sigwait below, so the server threads must not get them.
@@ -54,6 +72,12 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   std::fflush(stdout);
+  if (!portFile.empty()) {
+    // Written whole under another name first, so a reader never sees half of it.
+    const std::string partial = portFile + ".partial";
+    std::ofstream(partial) << service.httpPort() << ' ' << service.httpsPort() << '\n';
+    std::rename(partial.c_str(), portFile.c_str());
+  }
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
