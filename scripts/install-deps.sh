@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   libz-mingw-w64-dev googletest wine wine64
+  nsis icoutils
 )
 
 missing=()

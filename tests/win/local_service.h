@@ -1,0 +1,40 @@
+// Constants for a Windows window under test that point at the local statistics service
+// and image server the test set-up started (tests/windows/start_stats_service.sh): its
+// ports are in the file LARKBOX_STATS_SERVICE_PORT_FILE names, and HTTPS trusts the
+// tests' throw-away certificate. No settings folder, so the look-ups go to that
+// service; the game's folders and the backup are the Wine prefix's own.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "stats/program_constants.h"
+
+namespace larkbox::win::testing {
+
+inline constexpr char kDefaultAvatar[] = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
+
+// Empty when the port file is not there (the service was not started).
+inline std::optional<ProgramConstants> localServiceConstants() {
+  const char* portFile = std::getenv("LARKBOX_STATS_SERVICE_PORT_FILE");
+  if (portFile == nullptr) return std::nullopt;
+  std::ifstream ports(portFile);
+  int http = 0;
+  int https = 0;
+  if (!(ports >> http >> https)) return std::nullopt;
+  ProgramConstants constants;
+  constants.statsServiceHost = "127.0.0.1:" + std::to_string(http);
+  constants.imageNetworkHost = "127.0.0.1:" + std::to_string(https);
+  constants.defaultAvatarHash = kDefaultAvatar;
+  constants.tutorialVideoUrl = "https://video.example.test/video/av170001/";
+  constants.feedbackChatUrl = "http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes";
+  constants.profilePageUrl = "http://community.example.test/id/qelbrunix/";
+  constants.microblogUrl = "weibo.example.test/qelbrunix";
+  constants.caFile = LARKBOX_WEB_TEST_CERT;
+  constants.settingsFolder = "";
+  return constants;
+}
+
+}  // namespace larkbox::win::testing

@@ -1,0 +1,280 @@
+// The Windows window as the program runs it (the window, the background runner and the
+// one binding table), under Wine on the test run's display, against the local
+// statistics service and image server on the build machine: the default avatar at
+// start, the overview and squad look-ups clicked as a player clicks them, preset 1
+// installed into the Wine prefix's own game folder with its answer, a link label, and
+// the exit box on the power switch.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stats/lookup_session.h"
+#include "tests/win/local_service.h"
+#include "tests/win/window_test_support.h"
+#include "text/gbk.h"
+#include "web/tls_trust.h"
+#include "win/gdiplus_session.h"
+#include "win/program_window.h"
+#include "win/wide_text.h"
+
+namespace larkbox::win {
+namespace {
+
+using testing::BoxAnswer;
+using testing::BoxWatcher;
+using testing::clickAt;
+using testing::pumpPending;
+using testing::pumpUntil;
+namespace fs = std::filesystem;
+
+const ControlId kOverviewLabels[] = {ControlId::Rounds, ControlId::Wins,     ControlId::Top10s,
+                                     ControlId::Kills,  ControlId::BestRank, ControlId::BestRating,
+                                     ControlId::Updated};
+const ControlId kSquadLabels[] = {ControlId::SquadRounds, ControlId::SquadTop10s,
+                                  ControlId::SquadWins, ControlId::SquadMostKills,
+                                  ControlId::SquadKda};
+
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::optional<ProgramConstants> constants = testing::localServiceConstants();
+    ASSERT_TRUE(constants) << "the local statistics service is not running";
+    constants_ = *constants;
+    setTrustedCaFile(constants_.caFile);
+    program_ = std::make_unique<WindowsProgramWindow>(constants_, session_);
+    // As start-up does it: the created event, then the window shown.
+    program_->raiseCreated();
+    program_->show();
+    ASSERT_TRUE(settled());
+  }
+
+  MainWindow& window() { return program_->window(); }
+  HWND handle() { return window().handle(); }
+  bool settled() {
+    return pumpUntil([this] { return program_->backgroundIdle(); });
+  }
+  void click(ControlId id) { clickAt(handle(), centreOf(window().view(id).area)); }
+  static POINT centreOf(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+
+  std::vector<std::string> captions(std::span<const ControlId> labels) {
+    std::vector<std::string> found;
+    for (const ControlId label : labels) found.push_back(gbkToUtf8(window().caption(label)));
+    return found;
+  }
+
+  ProgramConstants constants_;
+  LookUpSession session_;
+  std::unique_ptr<WindowsProgramWindow> program_;
+};
+
+TEST_F(ProgramWindowTest, TheDefaultAvatarArrivesAfterStart) {
+  EXPECT_EQ(window().view(ControlId::Avatar).pictureSize, (Size{184, 184}));
+  EXPECT_FALSE(window().visible(ControlId::AvatarLink));
+}
+
+TEST_F(ProgramWindowTest, AnOverviewLookUpFillsTheSevenFiguresAndShowsTheAvatar) {
+  struct Row {
+    std::string name;
+    std::vector<std::string> figures;
+  };
+  const Row rows[] = {
+      {"LarkHunter", {"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}},
+      {"雪夜狼", {"1208", "143", "512", "4876", "3", "2461.08", "2017-12-03 23:58:30"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    window().setContent(ControlId::NameBox, utf8ToGbk(row.name));
+    click(ControlId::Avatar);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(captions(kOverviewLabels), row.figures);
+    EXPECT_EQ(window().view(ControlId::Avatar).pictureSize, (Size{184, 184}));
+    EXPECT_TRUE(window().visible(ControlId::AvatarLink));
+    // The page is left alone: the figures wait on page 1.
+    EXPECT_EQ(window().currentPage(ControlId::Pages), 3);
+  }
+}
+
+TEST_F(ProgramWindowTest, TheSquadButtonShowsPageFourWithFiveFigures) {
+  window().setContent(ControlId::NameBox, "LarkHunter");
+  click(ControlId::SquadButton);
+  EXPECT_EQ(window().currentPage(ControlId::Pages), 4);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(captions(kSquadLabels), (std::vector<std::string>{"64", "23", "5", "9", "2.5"}));
+}
+
+TEST_F(ProgramWindowTest, TheFirstClickIntoTheNameBoxDropsTheHint) {
+  EXPECT_EQ(window().content(ControlId::NameBox), utf8ToGbk("请输入游戏ID点击头像查询..."));
+  click(ControlId::NameBox);
+  EXPECT_TRUE(pumpUntil([this] { return window().content(ControlId::NameBox).empty(); }));
+}
+
+TEST_F(ProgramWindowTest, ThePageButtons) {
+  const std::pair<ControlId, int> rows[] = {
+      {ControlId::OverviewButton, 1}, {ControlId::ToolsButton, 2}, {ControlId::AboutButton, 3}};
+  for (const auto& [button, page] : rows) {
+    click(button);
+    EXPECT_TRUE(pumpUntil([&] { return window().currentPage(ControlId::Pages) == page; }));
+  }
+}
+
+// A link label hands its address to the shell, which starts the prefix's browser: the
+// test set-up made that a script writing what it was given into the file
+// LARKBOX_OPENED_URLS_LOG names (tests/stats/record_opener.sh).
+TEST_F(ProgramWindowTest, ALinkLabelOpensItsPage) {
+  // A file of the build machine, reached through drive Z:.
+  const char* unixLog = std::getenv("LARKBOX_OPENED_URLS_LOG");
+  ASSERT_NE(unixLog, nullptr);
+  const std::string log = std::string("Z:") + unixLog;
+  std::error_code ignored;
+  fs::remove(log, ignored);
+  click(ControlId::FeedbackLink);
+  const auto opened = [log] {
+    std::ifstream file(log);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  EXPECT_TRUE(
+      pumpUntil([&] { return opened().find("chat.example.test/msgrd") != std::string::npos; }));
+}
+
+// ---- Preset 1 into the prefix's own game folder -----------------------------------
+
+struct ExpectedFile {
+  const char* name;
+  std::int64_t time;  // the stored time, as seconds since 1970 (UTC)
+};
+
+// Seconds since 1970 of a UTC date and time.
+std::int64_t utcSeconds(int year, int month, int day, int hour, int minute, int second) {
+  SYSTEMTIME date{};
+  date.wYear = static_cast<WORD>(year);
+  date.wMonth = static_cast<WORD>(month);
+  date.wDay = static_cast<WORD>(day);
+  date.wHour = static_cast<WORD>(hour);
+  date.wMinute = static_cast<WORD>(minute);
+  date.wSecond = static_cast<WORD>(second);
+  FILETIME time{};
+  SystemTimeToFileTime(&date, &time);
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+std::int64_t modificationTime(const fs::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.wstring().c_str(), GetFileExInfoStandard, &data)) return -1;
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+fs::path knownFolder(int folder) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return path;
+}
+
+TEST_F(ProgramWindowTest, PresetOneInstallsIntoThePrefixsGameFolderAndSaysSo) {
+  const std::vector<ExpectedFile> preset1 = {
+      {"Compat.ini", utcSeconds(2017, 10, 30, 22, 49, 8)},
+      {"DeviceProfiles.ini", utcSeconds(2017, 10, 30, 22, 49, 12)},
+      {"EditorPerProjectUserSettings.ini", utcSeconds(2017, 10, 30, 22, 49, 34)},
+      {"Engine.ini", utcSeconds(2017, 10, 31, 11, 57, 40)},
+      {"Game.ini", utcSeconds(2017, 10, 30, 22, 49, 8)},
+      {"GameplayTags.ini", utcSeconds(2017, 10, 30, 22, 49, 34)},
+      {"GameUserSettings.ini", utcSeconds(2017, 10, 31, 11, 57, 40)},
+      {"Hardware.ini", utcSeconds(2017, 10, 30, 22, 49, 8)},
+      {"Input.ini", utcSeconds(2017, 10, 30, 22, 49, 8)},
+      {"Lightmass.ini", utcSeconds(2017, 10, 30, 22, 49, 8)},
+      {"Scalability.ini", utcSeconds(2017, 10, 31, 11, 57, 40)},
+  };
+  // The game's folder as a game that has run once leaves it, beside the roaming folder.
+  const fs::path roaming = knownFolder(CSIDL_APPDATA);
+  ASSERT_FALSE(roaming.empty());
+  const fs::path config =
+      roaming.parent_path() / "Local" / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
+  fs::remove_all(config);
+  fs::create_directories(config);
+
+  click(ControlId::ToolsButton);
+  ASSERT_TRUE(pumpUntil([this] { return window().currentPage(ControlId::Pages) == 2; }));
+  pumpPending();
+  BoxWatcher watcher(handle(), BoxAnswer::ReturnKey);
+  click(ControlId::Preset1Install);
+  const std::optional<testing::SeenBox> seen = watcher.seen();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->title, L"信息：");
+  EXPECT_EQ(utf8FromWide(seen->text), "方案1已安装，原来的配置已备份，可点击“还原”恢复。");
+  EXPECT_EQ(seen->buttons, (std::vector<std::wstring>{L"确定"}));
+  pumpPending();
+
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config)) ++files;
+  EXPECT_EQ(files, preset1.size());  // the eleven files, and no archive left
+  for (const ExpectedFile& file : preset1) {
+    SCOPED_TRACE(file.name);
+    const std::string bytes = readFile(config / file.name);
+    EXPECT_EQ(bytes, readFile(fs::path(LARKBOX_PRESET_DATA_DIR) / "preset1" / file.name));
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(modificationTime(config / file.name), file.time);
+  }
+  EXPECT_FALSE(fs::exists(config / "fangan1.zip"));
+}
+
+// ---- The exit box -----------------------------------------------------------------
+
+TEST_F(ProgramWindowTest, ThePowerSwitchAsksAndOnlyOkEndsTheWindow) {
+  {
+    BoxWatcher watcher(handle(), BoxAnswer::EscapeKey);
+    click(ControlId::PowerSwitch);
+    const std::optional<testing::SeenBox> seen = watcher.seen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(utf8FromWide(seen->text), "是否退出本工具！");
+    EXPECT_EQ(seen->defaultButton, std::optional<int>(IDCANCEL));
+  }
+  pumpPending();
+  EXPECT_FALSE(window().destroyed());
+  {
+    // A close request (Alt+F4, the task bar) asks too.
+    BoxWatcher watcher(handle(), BoxAnswer::Cancel);
+    PostMessageW(handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return watcher.done(); }));
+    ASSERT_TRUE(watcher.seen());
+  }
+  pumpPending();
+  EXPECT_FALSE(window().destroyed());
+  {
+    BoxWatcher watcher(handle(), BoxAnswer::Ok);
+    click(ControlId::PowerSwitch);
+    ASSERT_TRUE(watcher.seen());
+  }
+  EXPECT_TRUE(pumpUntil([this] { return window().destroyed(); }));
+}
+
+}  // namespace
+}  // namespace larkbox::win
+
+int main(int argc, char** argv) {
+  const larkbox::win::GdiplusSession gdiplus;
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,10 @@
+// larkbox.exe: the program with the values of this build.
+#include <windows.h>
+
+#include "stats/program_constants.h"
+#include "win/run_program.h"
+
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
+                    int /*show*/) {
+  return larkbox::win::runProgram(larkbox::ProgramConstants::fromBuild());
+}

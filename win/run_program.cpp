@@ -1,0 +1,49 @@
+#include "win/run_program.h"
+
+#include <windows.h>
+
+#include <ole2.h>
+
+#include <memory>
+#include <string>
+
+#include "stats/program_start.h"
+#include "win/gdiplus_session.h"
+#include "win/program_window.h"
+#include "win/wide_text.h"
+
+namespace larkbox::win {
+namespace {
+
+// OLE on the window's thread for the program's lifetime (the shell's open verb and
+// the clipboard expect it), un-initialised after the exit handlers.
+class OleSession final {
+ public:
+  OleSession() : started_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleSession() {
+    if (started_) OleUninitialize();
+  }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  bool started_;
+};
+
+}  // namespace
+
+int runProgram(const ProgramConstants& constants) {
+  const OleSession ole;
+  const GdiplusSession gdiplus;
+  FrontEnd frontEnd;
+  frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
+    return std::make_unique<WindowsProgramWindow>(given, session);
+  };
+  frontEnd.reportFatal = [](const std::string& reason) {
+    const std::wstring text = L"主窗口无法创建，程序将退出。\n" + wideFromUtf8(reason);
+    MessageBoxW(nullptr, text.c_str(), L"云雀盒~v1.0", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  };
+  return startUp(constants, frontEnd);
+}
+
+}  // namespace larkbox::win
