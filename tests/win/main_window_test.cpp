@@ -438,6 +438,18 @@ TEST_F(WindowTest, ACloseRequestRunsItsHandlerAndDestroyLaterEndsTheWindow) {
   EXPECT_EQ(asked, 1);
 }
 
+// The skin's own buttons left of the power switch: minimise, and close, which makes an
+// ordinary close request.
+TEST_F(WindowTest, TheSkinsWindowButtons) {
+  int asked = 0;
+  window_->onCloseRequest([&] { ++asked; });
+  clickAt(handle(), {560, 16});
+  EXPECT_TRUE(pumpUntil([&] { return asked == 1; }));
+  EXPECT_FALSE(window_->destroyed());
+  clickAt(handle(), {536, 16});
+  EXPECT_TRUE(pumpUntil([this] { return IsIconic(handle()) != FALSE; }));
+}
+
 TEST_F(WindowTest, TheMessageLoopEndsWithTheWindow) {
   PostMessageW(handle(), WM_CLOSE, 0, 0);  // no close handler: closes at once
   window_->runUntilDestroyed();
@@ -528,6 +540,13 @@ TEST_F(WindowTest, MessageBoxes) {
     EXPECT_EQ(seen->icon, LoadIconW(nullptr, question ? IDI_QUESTION : IDI_INFORMATION));
     EXPECT_TRUE(IsWindowEnabled(handle()));
   }
+}
+
+// The styles as Windows names them: 0x2121 for a question (MB_OKCANCEL,
+// MB_ICONQUESTION, MB_DEFBUTTON2, MB_TASKMODAL), 0x2040 for information.
+TEST(MessageBoxStyle, AsWindowsNamesIt) {
+  EXPECT_EQ(messageBoxStyle(MessageKind::Question), 0x2121U);
+  EXPECT_EQ(messageBoxStyle(MessageKind::Information), 0x2040U);
 }
 
 TEST_F(WindowTest, TheSecretDialog) {
