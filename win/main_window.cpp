@@ -520,7 +520,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       paintButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) {
+      // An owner-drawn button reports the second click of a quick pair as a double
+      // click; it is a click like the first, as a player means it.
+      if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
         const int id = LOWORD(wParam) - kChildIdBase;
         const Element* element = id >= 0 ? find(static_cast<ControlId>(id)) : nullptr;
         if (element != nullptr && element->row->kind == ControlKind::Button)

@@ -361,6 +361,10 @@ TEST_F(WindowTest, PushButtons) {
   const HWND button = window_->view(ControlId::Preset2Install).handle;
   SendMessageW(button, BM_CLICK, 0, 0);
   EXPECT_TRUE(pumpUntil([&] { return clicks == 2; }));
+  // A quick pair of clicks is two clicks (Windows reports the second as a double click).
+  click(ControlId::Preset2Install);
+  click(ControlId::Preset2Install);
+  EXPECT_TRUE(pumpUntil([&] { return clicks == 4; }));
 }
 
 TEST_F(WindowTest, TheSquadButtonTakesItsClicksAndThePlatesRimDoesNothing) {

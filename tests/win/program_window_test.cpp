@@ -10,6 +10,7 @@
 
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stats/lookup_session.h"
@@ -238,6 +240,72 @@ TEST_F(ProgramWindowTest, PresetOneInstallsIntoThePrefixsGameFolderAndSaysSo) {
     EXPECT_EQ(modificationTime(config / file.name), file.time);
   }
   EXPECT_FALSE(fs::exists(config / "fangan1.zip"));
+}
+
+// Restore, as a player uses it after a preset: the question, then the answer, and the
+// folder as it was before the first preset (the player's own file back with its bytes,
+// the files the preset created gone). The backup lives in the local application-data
+// folder, which the test starts without.
+TEST_F(ProgramWindowTest, RestorePutsThePlayersOwnConfigurationBack) {
+  const fs::path roaming = knownFolder(CSIDL_APPDATA);
+  ASSERT_FALSE(roaming.empty());
+  const fs::path local = roaming.parent_path() / "Local";
+  const fs::path config = local / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
+  fs::remove_all(config);
+  fs::remove_all(local / "larkbox");
+  fs::create_directories(config);
+  { std::ofstream(config / "Engine.ini", std::ios::binary) << "[the player's own]\r\n"; }
+
+  click(ControlId::ToolsButton);
+  ASSERT_TRUE(pumpUntil([this] { return window().currentPage(ControlId::Pages) == 2; }));
+  pumpPending();
+  {
+    BoxWatcher watcher(handle(), BoxAnswer::Ok);
+    click(ControlId::Preset1Install);
+    ASSERT_TRUE(watcher.seen());
+  }
+  pumpPending();
+  ASSERT_NE(readFile(config / "Engine.ini"), "[the player's own]\r\n");
+
+  // Two boxes in a row: the question answered with 确定, then the answer. The second
+  // watcher starts once the first box is gone, so that it cannot find the question.
+  std::optional<testing::SeenBox> question;
+  std::optional<testing::SeenBox> answer;
+  std::atomic<bool> finished = false;
+  std::thread boxes([&] {
+    {
+      BoxWatcher first(handle(), BoxAnswer::Ok);
+      question = first.seen();
+    }
+    while (question && IsWindow(question->handle)) Sleep(10);
+    BoxWatcher second(handle(), BoxAnswer::Ok);
+    answer = second.seen();
+    finished = true;
+  });
+  click(ControlId::PresetRestore);
+  const bool answered = pumpUntil([&] { return finished.load(); });
+  boxes.join();
+  ASSERT_TRUE(answered);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(utf8FromWide(question->text), "恢复安装方案前的配置？");
+  EXPECT_EQ(question->defaultButton, std::optional<int>(IDCANCEL));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(utf8FromWide(answer->text), "已恢复安装方案前的配置。");
+  pumpPending();
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(config)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Engine.ini"});
+  EXPECT_EQ(readFile(config / "Engine.ini"), "[the player's own]\r\n");
+
+  // The backup is dropped with the restore: a second one has nothing to restore.
+  {
+    BoxWatcher watcher(handle(), BoxAnswer::Ok);
+    click(ControlId::PresetRestore);
+    const std::optional<testing::SeenBox> seen = watcher.seen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(utf8FromWide(seen->text), "没有可恢复的备份。");
+  }
 }
 
 // ---- The exit box -----------------------------------------------------------------
