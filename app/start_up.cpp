@@ -34,10 +34,8 @@ int startUp(const ProgramConstants& constants) {
   frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
     return std::make_unique<QtProgramWindow>(given, session);
   };
-  frontEnd.reportFatal = [](const std::string& reason) {
-    QMessageBox::critical(nullptr, QStringLiteral("云雀盒~v1.0"),
-                          QStringLiteral("主窗口无法创建，程序将退出。\n%1")
-                              .arg(QString::fromLocal8Bit(reason.c_str())));
+  frontEnd.reportFatal = [](const std::string& message) {
+    QMessageBox::critical(nullptr, QStringLiteral("云雀盒~v1.0"), QString::fromUtf8(message));
   };
   return startUp(constants, frontEnd);
 }

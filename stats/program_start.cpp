@@ -7,6 +7,13 @@
 #include "web/tls_trust.h"
 
 namespace larkbox {
+namespace {
+
+std::string windowFailedMessage(const std::string& reason) {
+  return "主窗口无法创建，程序将退出。\n" + reason;
+}
+
+}  // namespace
 
 void exitCleanUp() { destroyGlobalObjects(); }
 
@@ -20,11 +27,11 @@ int startUp(const ProgramConstants& constants, const FrontEnd& frontEnd) {
   try {
     window = frontEnd.buildWindow(constants, session);
   } catch (const std::exception& error) {
-    frontEnd.reportFatal(error.what());
+    frontEnd.reportFatal(windowFailedMessage(error.what()));
     return -1;
   }
   if (!window) {
-    frontEnd.reportFatal("");
+    frontEnd.reportFatal(windowFailedMessage(""));
     return -1;
   }
   // The created event only starts the default avatar's download; the window shows at

@@ -29,9 +29,9 @@ struct FrontEnd final {
   // cannot be built. The session outlives the window.
   std::function<std::unique_ptr<ProgramWindow>(const ProgramConstants&, LookUpSession&)>
       buildWindow;
-  // Tells the user that the window could not be built (a message box); the reason is
-  // UTF-8.
-  std::function<void(const std::string& reason)> reportFatal;
+  // Shows the user a fatal message (a message box titled with the program's name); the
+  // text is UTF-8.
+  std::function<void(const std::string& message)> reportFatal;
 };
 
 // In this order: HTTPS trust from the constants, the global objects, exitCleanUp

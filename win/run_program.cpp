@@ -39,9 +39,9 @@ int runProgram(const ProgramConstants& constants) {
   frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
     return std::make_unique<WindowsProgramWindow>(given, session);
   };
-  frontEnd.reportFatal = [](const std::string& reason) {
-    const std::wstring text = L"主窗口无法创建，程序将退出。\n" + wideFromUtf8(reason);
-    MessageBoxW(nullptr, text.c_str(), L"云雀盒~v1.0", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  frontEnd.reportFatal = [](const std::string& message) {
+    MessageBoxW(nullptr, wideFromUtf8(message).c_str(), L"云雀盒~v1.0",
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
   };
   return startUp(constants, frontEnd);
 }

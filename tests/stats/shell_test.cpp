@@ -75,20 +75,20 @@ TEST(StartUp, RunsItsStepsInOrderAndEndsWithZero) {
 TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
   steps.clear();
   exitHandlers().add(&recordExitHandler);
-  std::string reason;
+  std::string message;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants&,
                             LookUpSession&) -> std::unique_ptr<ProgramWindow> {
     throw std::runtime_error("no window class");
   };
-  frontEnd.reportFatal = [&reason](const std::string& given) {
+  frontEnd.reportFatal = [&message](const std::string& given) {
     steps.push_back("fatal");
-    reason = given;
+    message = given;
   };
 
   EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), -1);
   EXPECT_EQ(steps, (std::vector<std::string>{"fatal"}));
-  EXPECT_EQ(reason, "no window class");
+  EXPECT_EQ(message, "主窗口无法创建，程序将退出。\nno window class");
   // No exit handler ran: both are still listed.
   EXPECT_TRUE(exitHandlers().contains(&recordExitHandler));
   EXPECT_TRUE(exitHandlers().contains(&exitCleanUp));
