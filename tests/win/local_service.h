@@ -1,5 +1,5 @@
 // Constants for a Windows window under test that point at the local statistics service
-// and image server the test set-up started (tests/windows/start_stats_service.sh): its
+// and image server the test set-up started (tests/start_local_server.sh): its
 // ports are in the file LARKBOX_STATS_SERVICE_PORT_FILE names, and HTTPS trusts the
 // tests' throw-away certificate. No settings folder, so the look-ups go to that
 // service; the game's folders and the backup are the Wine prefix's own.
