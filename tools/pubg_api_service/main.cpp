@@ -1,14 +1,17 @@
 // larkbox-pubg-api-service: the local stand-in of the official statistics API, for
-// the demo.
+// the demo and the Windows window tests.
 //
 //   larkbox-pubg-api-service [--port N] [--key KEY] [--requests-per-minute N]
+//                            [--cert PEM --key-file PEM] [--port-file FILE]
 //
-// Serves HTTPS on 127.0.0.1 only, with the certificate this build generated, until it
-// gets SIGINT or SIGTERM. The accepted key defaults to "larkbox-demo-key"; it is never
-// printed whole.
+// Serves HTTPS on 127.0.0.1 only, with the certificate this build generated (or the
+// certificate and key given), until it gets SIGINT or SIGTERM. The accepted key
+// defaults to "larkbox-demo-key"; it is never printed whole. --port-file writes the
+// port into FILE once the server listens.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -29,16 +32,27 @@ int main(int argc, char** argv) {
   using larkbox::tools::PubgApiServiceOptions;
 
   PubgApiServiceOptions options = PubgApiServiceOptions::forBuild();
+  std::string portFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
+    const char* value = argv[i + 1];
     if (flag == "--port") {
-      options.port = std::atoi(argv[i + 1]);
+      options.port = std::atoi(value);
     } else if (flag == "--key") {
-      options.acceptedKey = argv[i + 1];
+      options.acceptedKey = value;
     } else if (flag == "--requests-per-minute") {
-      options.requestsPerMinute = std::atoi(argv[i + 1]);
+      options.requestsPerMinute = std::atoi(value);
+    } else if (flag == "--cert") {
+      options.certFile = value;
+    } else if (flag == "--key-file") {
+      options.keyFile = value;
+    } else if (flag == "--port-file") {
+      portFile = value;
     } else {
-      std::fprintf(stderr, "usage: %s [--port N] [--key KEY] [--requests-per-minute N]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--port N] [--key KEY] [--requests-per-minute N] "
+                   "[--cert PEM --key-file PEM] [--port-file FILE]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -66,6 +80,12 @@ int main(int argc, char** argv) {
     std::printf(" %s", std::string(player.name).c_str());
   std::printf("\n");
   std::fflush(stdout);
+  if (!portFile.empty()) {
+    // Written whole under another name first, so a reader never sees half of it.
+    const std::string partial = portFile + ".partial";
+    std::ofstream(partial) << service.port() << '\n';
+    std::rename(partial.c_str(), portFile.c_str());
+  }
 
   int signal = 0;
   sigwait(&stopSignals, &signal);
