@@ -8,15 +8,14 @@
 // certificate and key given), until it gets SIGINT or SIGTERM. The accepted key
 // defaults to "larkbox-demo-key"; it is never printed whole. --port-file writes the
 // port into FILE once the server listens.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "tools/pubg_api_service/api_fixtures.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
+#include "tools/service_process.h"
 
 namespace {
 
@@ -57,12 +56,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The signals are taken by sigwait below, so the server thread must not get them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = larkbox::tools::blockStopSignals();
 
   PubgApiService service(options);
   if (!service.start()) {
@@ -80,15 +74,9 @@ int main(int argc, char** argv) {
     std::printf(" %s", std::string(player.name).c_str());
   std::printf("\n");
   std::fflush(stdout);
-  if (!portFile.empty()) {
-    // Written whole under another name first, so a reader never sees half of it.
-    const std::string partial = portFile + ".partial";
-    std::ofstream(partial) << service.port() << '\n';
-    std::rename(partial.c_str(), portFile.c_str());
-  }
+  larkbox::tools::writePortFile(portFile, std::to_string(service.port()));
 
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  larkbox::tools::waitForStopSignal(stopSignals);
   service.stop();
   return 0;
 }

@@ -7,13 +7,12 @@
 // Serves on 127.0.0.1 only, with the certificate and avatars this build generated (or
 // the certificate and key given), until it gets SIGINT or SIGTERM. --port-file writes
 // "<http port> <https port>" into FILE once both servers listen.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "tools/service_process.h"
 #include "tools/stats_service/known_players.h"
 #include "tools/stats_service/stats_service.h"
 
@@ -49,12 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // The signals are taken by sigwait below, so the server threads must not get them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = larkbox::tools::blockStopSignals();
 
   StatsService service(options);
   if (!service.start()) {
@@ -72,15 +66,10 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   std::fflush(stdout);
-  if (!portFile.empty()) {
-    // Written whole under another name first, so a reader never sees half of it.
-    const std::string partial = portFile + ".partial";
-    std::ofstream(partial) << service.httpPort() << ' ' << service.httpsPort() << '\n';
-    std::rename(partial.c_str(), portFile.c_str());
-  }
+  larkbox::tools::writePortFile(
+      portFile, std::to_string(service.httpPort()) + ' ' + std::to_string(service.httpsPort()));
 
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  larkbox::tools::waitForStopSignal(stopSignals);
   service.stop();
   return 0;
 }
