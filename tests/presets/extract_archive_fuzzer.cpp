@@ -12,13 +12,15 @@
 #include <sys/statfs.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "presets/extract_archive.h"
 #include "test_files.h"
@@ -62,56 +64,116 @@ const fs::path& workFolder() {
 
 void removeWorkFolder() { larkbox::testing::removeAll(workFolder()); }
 
-fs::path run() { return workFolder() / "run"; }
-fs::path target() { return run() / "target"; }
+// The run's names, made once: building paths anew on every run cost more than a
+// rejected archive does.
+struct RunPaths {
+  fs::path run = workFolder() / "run";
+  fs::path target = run / "target";
+  fs::path archive = run / "in.zip";
+  fs::path baitFile = run / "bait_file";
+  fs::path baitFolder = run / "bait_folder";
+  larkbox::Text archiveText{archive.string()};
+  larkbox::Text targetText{target.string() + "\\"};
+};
+
+const RunPaths& paths() {
+  static const RunPaths made;
+  return made;
+}
+
+// Whole files through unbuffered stdio: the streams' buffers and locales were a good
+// part of each run's allocations.
+void writeFile(const fs::path& path, const void* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
+  if (file == nullptr) std::abort();
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+std::string readAll(const fs::path& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) return bytes;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  char block[256];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+    bytes.append(block, got);
+  std::fclose(file);
+  return bytes;
+}
 
 // What the planted links point at, made once.
 void makeBait() {
   static const bool made = [] {
-    fs::create_directories(run() / "bait_folder");
-    std::ofstream(run() / "bait_file", std::ios::binary) << kBaitBytes;
+    fs::create_directories(paths().baitFolder);
+    writeFile(paths().baitFile, kBaitBytes, std::strlen(kBaitBytes));
     return true;
   }();
   (void)made;
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void abortUnlessOnlyExpectedNames() {
   for (const auto& entry : fs::directory_iterator(workFolder())) {
     if (entry.path().filename() != "run") std::abort();
   }
-  for (const auto& entry : fs::directory_iterator(run())) {
+  for (const auto& entry : fs::directory_iterator(paths().run)) {
     const std::string name = entry.path().filename().string();
     if (name != "in.zip" && name != "target" && name != "bait_folder" && name != "bait_file")
       std::abort();
   }
-  if (!fs::is_empty(run() / "bait_folder")) std::abort();
-  if (larkbox::testing::isLink(run() / "bait_file") || readAll(run() / "bait_file") != kBaitBytes)
+  if (!fs::is_empty(paths().baitFolder)) std::abort();
+  if (larkbox::testing::isLink(paths().baitFile) || readAll(paths().baitFile) != kBaitBytes)
     std::abort();
+}
+
+// The names the target holds straight after it was made (the links that could be
+// planted), and whether it still holds exactly those, each still a link. Most inputs
+// are no archive at all and leave the target untouched; it is made afresh only after a
+// run that changed it, which saves a good part of each run's file calls.
+std::vector<std::string> plantedNames;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool targetAsPlanted() {
+  if (namesIn(paths().target) != plantedNames) return false;
+  for (const std::string& name : plantedNames) {
+    if (!larkbox::testing::isLink(paths().target / name)) return false;
+  }
+  return true;
+}
+
+void plantTarget() {
+  using larkbox::testing::LinkKind;
+  using larkbox::testing::plantLink;
+  const fs::path& target = paths().target;
+  larkbox::testing::removeAll(target);
+  fs::create_directory(target);
+  plantLink(target / "link_file", "../bait_file", LinkKind::file);
+  plantLink(target / "link_dir", "../bait_folder", LinkKind::folder);
+  plantLink(target / "link_missing", "../bait_missing", LinkKind::file);
+  plantedNames = namesIn(target);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   makeBait();
-  using larkbox::testing::LinkKind;
-  using larkbox::testing::plantLink;
-  larkbox::testing::removeAll(target());
-  fs::create_directory(target());
-  plantLink(target() / "link_file", "../bait_file", LinkKind::file);
-  plantLink(target() / "link_dir", "../bait_folder", LinkKind::folder);
-  plantLink(target() / "link_missing", "../bait_missing", LinkKind::file);
-  {
-    std::ofstream out(run() / "in.zip", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  static bool planted = false;
+  if (!planted) {
+    plantTarget();
+    planted = true;
   }
-  const int result = larkbox::extractArchive(larkbox::Text((run() / "in.zip").string()),
-                                             larkbox::Text(target().string() + "\\"));
+  writeFile(paths().archive, data, size);
+  const int result = larkbox::extractArchive(paths().archiveText, paths().targetText);
   if (result != larkbox::kArchiveUnpacked && result != larkbox::kUnpackFailed) std::abort();
   abortUnlessOnlyExpectedNames();
+  if (!targetAsPlanted()) plantTarget();
   return 0;
 }
