@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "web/redirect_rule.h"
 #include "web/request_text.h"
 #include "web/tls_trust.h"
 #include "web/transfer.h"
@@ -217,15 +218,6 @@ bool readTarget(const std::string& url, Target& target) {
   return read;
 }
 
-bool mayFollow(RedirectRule rule, const Target& first, const Target& current, const Target& next) {
-  if (rule == RedirectRule::Never) return false;
-  if (current.secure && !next.secure) return false;
-  if (rule == RedirectRule::SameHostAndPort) {
-    return next.host == first.host && next.port == first.port && next.secure == first.secure;
-  }
-  return true;
-}
-
 // Points the handle at a hop's URL, with the proxy that scheme takes.
 void aimAt(CURL* easy, const std::string& url, bool secure, const TransferRequest& request) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -380,7 +372,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     if (location == nullptr || request.redirects == RedirectRule::Never) break;
     Target next;
     if (!readTarget(location, next) || hop >= request.maxRedirects ||
-        !mayFollow(request.redirects, first, current, next)) {
+        !mayFollowRedirect(request.redirects, first, current, next)) {
       result.end = TransferEnd::RedirectRefused;
       break;
     }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "web/bundle_trust_windows.h"
+#include "web/redirect_rule.h"
 #include "web/tls_trust.h"
 #include "web/transfer.h"
 
@@ -121,15 +122,6 @@ bool readTarget(const std::string& url, Target& target) {
   target.object = piece(parts.lpszUrlPath, parts.dwUrlPathLength) +
                   piece(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   if (target.object.empty()) target.object = "/";
-  return true;
-}
-
-bool mayFollow(RedirectRule rule, const Target& first, const Target& current, const Target& next) {
-  if (rule == RedirectRule::Never) return false;
-  if (current.secure && !next.secure) return false;
-  if (rule == RedirectRule::SameHostAndPort) {
-    return next.host == first.host && next.port == first.port && next.secure == first.secure;
-  }
   return true;
 }
 
@@ -310,7 +302,7 @@ class Worker final {
       Target next;
       const std::string nextUrl = resolveLocation(url, location);
       if (nextUrl.empty() || !readTarget(nextUrl, next) || hop >= request_.maxRedirects ||
-          !mayFollow(request_.redirects, first, current, next)) {
+          !mayFollowRedirect(request_.redirects, first, current, next)) {
         // The redirect's own response, kept by its hop, is the answer.
         return TransferEnd::RedirectRefused;
       }
