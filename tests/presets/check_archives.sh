@@ -46,8 +46,7 @@ expect_listing "$zip2" "-rw-a-- 6.3 fat 3476 defN 20171031.122502 Engine.ini
 -rw-a-- 6.3 fat 12220 defN 20171031.122502 GameUserSettings.ini
 -rw-a-- 6.3 fat 76 defN 20171031.122502 Scalability.ini"
 
-for pair in "$zip1 11" "$zip2 3"; do
-  set -- $pair
+check_archive() {  # zipfile entry-count
   expect_count "$1" "file system or operating system of origin:      MS-DOS, OS/2 or NT FAT" "$2" "made on MS-DOS"
   expect_count "$1" "version of encoding software:                   6.3" "$2" "made by 6.3"
   expect_count "$1" "minimum software version required to extract:   2.0" "$2" "needs 2.0"
@@ -60,7 +59,9 @@ for pair in "$zip1 11" "$zip2 3"; do
     echo "FAIL: unzip -t $1"
     status=1
   fi
-done
+}
+check_archive "$zip1" 11
+check_archive "$zip2" 3
 
 # unzip -l: the same names and sizes, in the same order.
 names=$(unzip -l "$zip2" | awk '$4 ~ /\.ini$/ { print $1, $4 }')

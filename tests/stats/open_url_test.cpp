@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 class OpenUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/larkbox-open-url-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "larkbox-open-url-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     log_ = folder_ / "opened.log";
     opener_ = (folder_ / "record-opener").string();

@@ -164,8 +164,8 @@ class SettingsFileTest : public ::testing::Test {
     fs::remove_all(root_);
     ASSERT_TRUE(fs::create_directory(root_));
 #else
-    char name[] = "/tmp/larkbox-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string name = (fs::temp_directory_path() / "larkbox-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
     root_ = name;
 #endif
     config_ = root_ / "config";
