@@ -26,7 +26,9 @@ linux() {
   # the Qt window tests on Debian 12's glibc and crashes at exit ("Tracer caught signal
   # 11"). The leak check still runs; it only stops tracking the dynamic TLS blocks of
   # libraries loaded at run time (Qt's plugins), which hold none of our allocations.
+  # The suppressions name third-party libraries only (the file says why for each).
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+    LSAN_OPTIONS="suppressions='$PWD/tests/sanitizers/lsan_suppressions.txt'" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/test --output-on-failure -j2
 }
