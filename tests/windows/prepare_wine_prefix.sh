@@ -42,7 +42,9 @@ wineserver -w
 setsid wineserver -f -p </dev/null >/dev/null 2>&1 &
 
 reg() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
-reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "/bin/sh $opener"
+# Wine splits the value at commas and each command like a Windows command line, so
+# the script's path is quoted: the build tree may lie below a folder with a space.
+reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "/bin/sh \"$opener\""
 # No window manager runs on the display: Wine places and focuses its windows itself
 # instead of waiting (two seconds each time) for one to map or withdraw them.
 reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
