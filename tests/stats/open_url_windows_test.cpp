@@ -68,6 +68,10 @@ class OpenUrlTest : public ::testing::Test {
 
 TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
   const std::string marker = logUnix_ + ".pwned";
+  // The launcher escapes every blank of the address, those of the build tree's path
+  // included.
+  std::string escapedMarker;
+  for (const char c : marker) escapedMarker += c == ' ' ? std::string("%20") : std::string(1, c);
   struct Row {
     const char* what;
     Text url;
@@ -82,7 +86,8 @@ TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
       // arrive escaped, and nothing of the rest runs.
       {"blanks, quotes and shell syntax",
        Text("http://x.test/a b;touch " + marker + " $(touch " + marker + ")'\""),
-       "1|http://x.test/a%20b;touch%20" + marker + "%20$(touch%20" + marker + ")'%22"},
+       "1|http://x.test/a%20b;touch%20" + escapedMarker + "%20$(touch%20" + escapedMarker +
+           ")'%22"},
       {"GBK text", "http://x.test/\xD6\xD0", "1|http://x.test/\xE4\xB8\xAD"},
   };
   int lines = 0;
