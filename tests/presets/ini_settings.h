@@ -1,0 +1,57 @@
+// Settings files read back in the tests: what a file sets, and its lines other than
+// some settings, to show that a merge changed those settings and no other byte.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "presets/ini_text.h"
+
+namespace larkbox::testing {
+
+// "section/key" in lower case (names as the engine compares them).
+inline std::string settingName(std::string_view section, std::string_view key) {
+  std::string name = std::string(section) + "/" + std::string(key);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return name;
+}
+
+// Each setting of the file by settingName, with its values in file order; empty when
+// the file is not text.
+inline std::map<std::string, std::vector<std::string>> settingsOf(const std::string& bytes) {
+  std::map<std::string, std::vector<std::string>> settings;
+  const std::optional<IniText> text = readIniText(bytes);
+  if (!text) return settings;
+  std::string section;
+  for (const IniLine& line : text->lines) {
+    const IniLineParts parts = parseIniLine(line.text);
+    if (parts.kind == IniLineKind::section) section = parts.name;
+    if (parts.kind == IniLineKind::setting)
+      settings[settingName(section, parts.name)].emplace_back(parts.value);
+  }
+  return settings;
+}
+
+// The file's lines, each with its end, leaving out the settings for which `leftOut`
+// holds (given their settingName).
+inline std::vector<std::string> linesOtherThan(
+    const std::string& bytes, const std::function<bool(const std::string&)>& leftOut) {
+  std::vector<std::string> kept;
+  const std::optional<IniText> text = readIniText(bytes);
+  if (!text) return kept;
+  std::string section;
+  for (const IniLine& line : text->lines) {
+    const IniLineParts parts = parseIniLine(line.text);
+    if (parts.kind == IniLineKind::section) section = parts.name;
+    if (parts.kind == IniLineKind::setting && leftOut(settingName(section, parts.name))) continue;
+    kept.push_back(line.text + line.ending);
+  }
+  return kept;
+}
+
+}  // namespace larkbox::testing
