@@ -1,15 +1,15 @@
 #include "presets/graphics_settings.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "presets/ini_text.h"
 
 namespace larkbox {
 namespace {
 
-constexpr const char* kGroups = "ScalabilityGroups";
-constexpr const char* kGame = "/Script/TslGame.TslGameUserSettings";
+constexpr std::string_view kGroups = "ScalabilityGroups";
+constexpr std::string_view kGame = "/Script/TslGame.TslGameUserSettings";
 
 using enum SettingValueKind;
 
@@ -46,10 +46,23 @@ constexpr std::array kSettings = {
 std::span<const GraphicsSetting> graphicsSettings() { return kSettings; }
 
 const GraphicsSetting* findGraphicsSetting(std::string_view section, std::string_view key) {
-  const auto found = std::find_if(kSettings.begin(), kSettings.end(), [&](const GraphicsSetting& s) {
-    return sameIniName(s.section, section) && sameIniName(s.key, key);
-  });
-  return found == kSettings.end() ? nullptr : &*found;
+  using Keys = std::unordered_map<std::string_view, const GraphicsSetting*, IniNameHash, IniNameEqual>;
+  struct BySection {
+    Keys groups;
+    Keys game;
+  };
+  // Every setting of a large file is asked about: one look-up each.
+  static const BySection bySection = [] {
+    BySection made;
+    for (const GraphicsSetting& setting : kSettings)
+      (setting.section == kGroups ? made.groups : made.game).emplace(setting.key, &setting);
+    return made;
+  }();
+  const bool groups = sameIniName(section, kGroups);
+  if (!groups && !sameIniName(section, kGame)) return nullptr;
+  const Keys& keys = groups ? bySection.groups : bySection.game;
+  const auto found = keys.find(key);
+  return found == keys.end() ? nullptr : found->second;
 }
 
 bool isAllowListedSetting(std::string_view section, std::string_view key) {

@@ -17,9 +17,9 @@ namespace larkbox {
 enum class SettingValueKind { level, onOff, number, asWritten };
 
 struct GraphicsSetting final {
-  const char* section;
-  const char* key;
-  const char* label;  // UTF-8
+  std::string_view section;
+  std::string_view key;
+  std::string_view label;  // UTF-8
   SettingValueKind kind;
 };
 

@@ -7,219 +7,227 @@
 namespace larkbox {
 namespace {
 
-constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+template <typename Value>
+using NameMap = std::unordered_map<std::string_view, Value, IniNameHash, IniNameEqual>;
 
-// One key of the preset's section: its values and its lines as the preset writes them.
-struct PresetKey {
-  std::string_view key;
-  std::vector<std::string_view> values;
-  std::vector<std::string_view> lines;
-};
-
-struct PresetSection {
-  std::string_view name;
-  std::string_view header;  // the header line as written
-  std::vector<PresetKey> keys;
-  std::unordered_map<std::string, std::size_t> keyIndex;  // by foldedName
-};
-
-// A name as the engine compares it: ASCII letters in lower case.
-std::string foldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return folded;
-}
-
-// The index of the named one among a few names; `names.size()` when it is not there.
-template <typename Item, typename Name>
-std::size_t indexOfName(const std::vector<Item>& items, std::string_view name, Name nameOf) {
+// The index of the named one among a few names; `items.size()` when it is not there.
+template <typename Item>
+std::size_t indexOfName(const std::vector<Item>& items, std::string_view name) {
   const auto found = std::find_if(items.begin(), items.end(),
-                                  [&](const Item& item) { return sameIniName(nameOf(item), name); });
+                                  [&](const Item& item) { return sameIniName(item.name, name); });
   return static_cast<std::size_t>(found - items.begin());
 }
 
-// The preset's settings that pass the filter, by section and key, in the preset's order;
-// a section or key that appears again adds to the first.
-std::vector<PresetSection> presetSettings(const IniText& preset, const IniSettingFilter& applies) {
-  std::vector<PresetSection> sections;
-  std::string_view section;
-  std::string_view header;
-  bool inSection = false;
-  for (const IniLine& line : preset.lines) {
-    const IniLineParts parts = parseIniLine(line.text);
-    if (parts.kind == IniLineKind::section) {
-      section = parts.name;
-      header = line.text;
-      inSection = true;
-      continue;
-    }
-    if (parts.kind != IniLineKind::setting || !inSection) continue;
-    if (applies && !applies(section, parts.name)) continue;
-    const std::size_t at =
-        indexOfName(sections, section, [](const PresetSection& known) { return known.name; });
-    if (at == sections.size()) sections.push_back({section, header, {}, {}});
-    PresetSection& target = sections[at];
-    const auto [index, added] = target.keyIndex.try_emplace(foldedName(parts.name), target.keys.size());
-    if (added) target.keys.push_back({parts.name, {}, {}});
-    PresetKey& key = target.keys[index->second];
-    key.values.push_back(parts.value);
-    key.lines.push_back(line.text);
-  }
-  return sections;
-}
-
-// The player's text taken apart: each line's parts, each section's settings by key,
-// and where each section's last part ends.
-class PlayerLayout {
+// A text's settings by section and key, as the engine groups them: a section whose
+// header appears again goes on, and a key that repeats within a section is a list,
+// its lines chained in file order. Only settings that pass the filter (none: all) are
+// held. The text must outlive the index, which views its lines.
+class SettingIndex {
  public:
-  explicit PlayerLayout(const IniText& player) {
-    std::size_t current = kNoSection;
-    parts_.reserve(player.lines.size());
-    for (std::size_t i = 0; i < player.lines.size(); ++i) {
-      const IniLineParts parts = parseIniLine(player.lines[i].text);
-      parts_.push_back(parts);
-      if (parts.kind == IniLineKind::section) {
-        current = indexOfName(sections_, parts.name, [](const Section& known) { return known.name; });
-        if (current == sections_.size()) sections_.push_back({parts.name, i, {}});
-      }
-      if (current == kNoSection) continue;
-      Section& section = sections_[current];
-      if (parts.kind != IniLineKind::blank) section.lastContentLine = i;
-      if (parts.kind == IniLineKind::setting) section.keyLines[foldedName(parts.name)].push_back(i);
-    }
-  }
-
-  std::size_t lineCount() const { return parts_.size(); }
-  const IniLineParts& parts(std::size_t line) const { return parts_[line]; }
-
-  // The section's index; kNoSection when the player lacks it.
-  std::size_t section(std::string_view name) const {
-    const std::size_t at =
-        indexOfName(sections_, name, [](const Section& known) { return known.name; });
-    return at == sections_.size() ? kNoSection : at;
-  }
-
-  // The player's lines for the key in the section, in file order.
-  const std::vector<std::size_t>& keyLines(std::size_t section, std::string_view key) const {
-    static const std::vector<std::size_t> none;
-    const auto found = sections_[section].keyLines.find(foldedName(key));
-    return found == sections_[section].keyLines.end() ? none : found->second;
-  }
-
-  // The section's last line that is not blank, in its last part (its header at least).
-  std::size_t lastContentLine(std::size_t section) const {
-    return sections_[section].lastContentLine;
-  }
-
- private:
+  struct Key {
+    std::string_view name;
+    std::size_t first = 0;  // its lines: first, next(first), ... up to last
+    std::size_t last = 0;
+  };
   struct Section {
     std::string_view name;
-    std::size_t lastContentLine = 0;
-    std::unordered_map<std::string, std::vector<std::size_t>> keyLines;  // by foldedName
+    std::string_view header;       // the first header line as written
+    std::size_t lastContent = 0;   // the last line that is not blank, in the last part
+    std::vector<Key> keys;         // in the order they first appear
+    NameMap<std::size_t> keyIndex;
   };
+
+  SettingIndex(const IniText& text, const IniSettingFilter& applies)
+      : parts_(text.lineCount()), next_(text.lineCount(), kNone) {
+    std::size_t current = kNone;
+    for (std::size_t i = 0; i < text.lineCount(); ++i) {
+      const IniLineParts parts = parseIniLine(text.line(i));
+      parts_[i] = parts;
+      if (parts.kind == IniLineKind::section) {
+        current = indexOfName(sections_, parts.name);
+        if (current == sections_.size()) sections_.push_back({parts.name, text.line(i), i, {}, {}});
+      }
+      if (current == kNone) continue;
+      Section& section = sections_[current];
+      if (parts.kind != IniLineKind::blank) section.lastContent = i;
+      if (parts.kind != IniLineKind::setting || (applies && !applies(section.name, parts.name)))
+        continue;
+      const auto [index, added] = section.keyIndex.try_emplace(parts.name, section.keys.size());
+      if (added) {
+        section.keys.push_back({parts.name, i, i});
+      } else {
+        Key& key = section.keys[index->second];
+        next_[key.last] = i;
+        key.last = i;
+      }
+    }
+  }
+
+  const std::vector<Section>& sections() const { return sections_; }
+  // The section's index; kNone when the text lacks it.
+  std::size_t section(std::string_view name) const {
+    const std::size_t at = indexOfName(sections_, name);
+    return at == sections_.size() ? kNone : at;
+  }
+  // The key in the section; nullptr when the section lacks it.
+  const Key* key(std::size_t section, std::string_view name) const {
+    const auto found = sections_[section].keyIndex.find(name);
+    return found == sections_[section].keyIndex.end() ? nullptr
+                                                      : &sections_[section].keys[found->second];
+  }
+  // The key's line after this one; kNone after its last.
+  std::size_t next(std::size_t line) const { return next_[line]; }
+  std::string_view value(std::size_t line) const { return parts_[line].value; }
+
+  // The key's values, in order.
+  std::vector<std::string> values(const Key* key) const {
+    std::vector<std::string> all;
+    for (std::size_t line = key ? key->first : kNone; line != kNone; line = next(line))
+      all.emplace_back(value(line));
+    return all;
+  }
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+ private:
   std::vector<IniLineParts> parts_;
+  std::vector<std::size_t> next_;
   std::vector<Section> sections_;
 };
 
-// What the merge does to the player's lines, put together into the merged text at the
-// end, so that the analysis above keeps reading the player's text as it is.
-struct Edits {
-  explicit Edits(std::size_t lines) : replaced(lines), insertedAfter(lines) {}
-  // A line replaced by these lines (none: removed).
-  std::vector<std::optional<std::vector<std::string_view>>> replaced;
-  std::vector<std::vector<std::string_view>> insertedAfter;
-  // Whole sections for the end of the file, each its header first.
-  std::vector<std::vector<std::string_view>> appended;
-};
-
-bool isBlankLine(const IniLine& line) { return parseIniLine(line.text).kind == IniLineKind::blank; }
-
-// Adds lines after the last of `out`, giving them the file's line end; a last line
-// without an end passes that on to the last line added.
-void addLines(std::vector<IniLine>& out, const std::vector<std::string_view>& lines,
-              const std::string& newLine) {
-  if (lines.empty()) return;
-  const bool openEnd = !out.empty() && out.back().ending.empty();
-  if (openEnd) out.back().ending = newLine;
-  for (std::string_view text : lines) out.push_back({std::string(text), newLine});
-  if (openEnd) out.back().ending.clear();
+// Whether the player's key holds the preset's values, in the same order.
+bool sameValues(const SettingIndex& player, const SettingIndex::Key* mine,
+                const SettingIndex& preset, const SettingIndex::Key& theirs) {
+  std::size_t a = mine ? mine->first : SettingIndex::kNone;
+  std::size_t b = theirs.first;
+  for (; a != SettingIndex::kNone && b != SettingIndex::kNone; a = player.next(a), b = preset.next(b)) {
+    if (player.value(a) != preset.value(b)) return false;
+  }
+  return a == b;
 }
 
-IniText applyEdits(const IniText& player, const Edits& edits) {
-  const std::string newLine = player.newLineEnding();
-  IniText merged{player.encoding, {}};
-  merged.lines.reserve(player.lines.size() + 16);
-  for (std::size_t i = 0; i < player.lines.size(); ++i) {
-    const IniLine& line = player.lines[i];
-    if (!edits.replaced[i]) {
-      merged.lines.push_back(line);
-    } else {
-      const std::vector<std::string_view>& texts = *edits.replaced[i];
-      const std::string& between = line.ending.empty() ? newLine : line.ending;
-      for (std::size_t k = 0; k < texts.size(); ++k)
-        merged.lines.push_back({std::string(texts[k]), k + 1 == texts.size() ? line.ending : between});
-    }
-    addLines(merged.lines, edits.insertedAfter[i], newLine);
+// What the merge does to the player's lines, put together into the merged text at the
+// end, so that the analysis reads the player's text as it is. Each preset key stands
+// for its lines.
+struct Edits {
+  enum class Line { kept, replaced, removed };
+  explicit Edits(std::size_t lines) : line(lines, Line::kept), replacement(lines, nullptr) {}
+  std::vector<Line> line;
+  std::vector<const SettingIndex::Key*> replacement;  // for a replaced line
+  // Keys to add after a player's line, in the order they were added.
+  std::vector<std::pair<std::size_t, const SettingIndex::Key*>> inserted;
+  // The preset's sections for the end of the file.
+  std::vector<const SettingIndex::Section*> appended;
+};
+
+bool endsInBlankLine(const IniText& text) {
+  return text.lineCount() > 0 &&
+         parseIniLine(text.line(text.lineCount() - 1)).kind == IniLineKind::blank;
+}
+
+// Adds lines at the end of a text, giving them the text's line end; a last line without
+// an end passes that on to the last line added.
+class LineAdder {
+ public:
+  LineAdder(IniText& out, const IniText& preset, const SettingIndex& index, LineEnd newLine)
+      : out_(out), preset_(preset), index_(index), newLine_(newLine) {}
+
+  void begin() {
+    openEnd_ = out_.lineCount() > 0 && out_.lineEnd(out_.lineCount() - 1) == LineEnd::none;
+    if (openEnd_) out_.setLineEnd(out_.lineCount() - 1, newLine_);
   }
-  for (const std::vector<std::string_view>& section : edits.appended) {
-    std::vector<std::string_view> lines;
-    if (!merged.lines.empty() && !isBlankLine(merged.lines.back())) lines.push_back({});
-    lines.insert(lines.end(), section.begin(), section.end());
-    addLines(merged.lines, lines, newLine);
+  void add(std::string_view text) { out_.addLine(text, newLine_); }
+  void addKey(const SettingIndex::Key& key) {
+    for (std::size_t line = key.first; line != SettingIndex::kNone; line = index_.next(line))
+      add(preset_.line(line));
+  }
+  void end() {
+    if (openEnd_) out_.setLineEnd(out_.lineCount() - 1, LineEnd::none);
+  }
+
+ private:
+  IniText& out_;
+  const IniText& preset_;
+  const SettingIndex& index_;
+  LineEnd newLine_;
+  bool openEnd_ = false;
+};
+
+IniText applyEdits(const IniText& player, const IniText& preset, const SettingIndex& presetIndex,
+                   Edits& edits) {
+  const LineEnd newLine = player.newLineEnd();
+  IniText merged(player.encoding());
+  merged.reserve(2 * player.lineCount() * 32, player.lineCount() + 64);
+  LineAdder adder(merged, preset, presetIndex, newLine);
+  std::stable_sort(edits.inserted.begin(), edits.inserted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto insert = edits.inserted.begin();
+  for (std::size_t i = 0; i < player.lineCount(); ++i) {
+    if (edits.line[i] == Edits::Line::kept) merged.addLine(player.line(i), player.lineEnd(i));
+    if (edits.line[i] == Edits::Line::replaced) {
+      // The key's lines in place of the player's line: each takes that line's end.
+      const LineEnd own = player.lineEnd(i);
+      const LineEnd between = own == LineEnd::none ? newLine : own;
+      for (std::size_t k = edits.replacement[i]->first; k != SettingIndex::kNone;
+           k = presetIndex.next(k))
+        merged.addLine(preset.line(k), presetIndex.next(k) == SettingIndex::kNone ? own : between);
+    }
+    if (insert == edits.inserted.end() || insert->first != i) continue;
+    adder.begin();
+    for (; insert != edits.inserted.end() && insert->first == i; ++insert) adder.addKey(*insert->second);
+    adder.end();
+  }
+  for (const SettingIndex::Section* section : edits.appended) {
+    adder.begin();
+    if (merged.lineCount() > 0 && !endsInBlankLine(merged)) adder.add({});
+    adder.add(section->header);
+    for (const SettingIndex::Key& key : section->keys) adder.addKey(key);
+    adder.end();
   }
   return merged;
 }
 
-std::vector<std::string> copied(const std::vector<std::string_view>& values) {
-  return {values.begin(), values.end()};
-}
-
 }  // namespace
 
-IniMerge mergeIniSettings(const IniText& player, const IniText& preset,
+IniMerge mergeIniSettings(IniText player, const IniText& preset,
                           const IniSettingFilter& applies) {
-  const std::vector<PresetSection> sections = presetSettings(preset, applies);
-  const PlayerLayout layout(player);
-  Edits edits(layout.lineCount());
+  const SettingIndex theirs(preset, applies);
+  const SettingIndex mine(player, nullptr);
+  Edits edits(player.lineCount());
   std::vector<IniSettingChange> changes;
+  std::size_t presetKeys = 0;
+  for (const SettingIndex::Section& section : theirs.sections()) presetKeys += section.keys.size();
+  changes.reserve(presetKeys);
 
-  for (const PresetSection& section : sections) {
-    const std::size_t playerSection = layout.section(section.name);
-    if (playerSection == kNoSection) {
-      std::vector<std::string_view>& added = edits.appended.emplace_back();
-      added.push_back(section.header);
-      for (const PresetKey& key : section.keys) {
-        added.insert(added.end(), key.lines.begin(), key.lines.end());
-        changes.push_back({std::string(section.name), std::string(key.key), {}, copied(key.values)});
-      }
-      continue;
-    }
-    for (const PresetKey& key : section.keys) {
-      const std::vector<std::size_t>& lines = layout.keyLines(playerSection, key.key);
-      std::vector<std::string_view> before;
-      for (const std::size_t line : lines) before.push_back(layout.parts(line).value);
-      if (before == key.values) continue;
-      changes.push_back(
-          {std::string(section.name), std::string(key.key), copied(before), copied(key.values)});
-      if (lines.empty()) {
-        std::vector<std::string_view>& after = edits.insertedAfter[layout.lastContentLine(playerSection)];
-        after.insert(after.end(), key.lines.begin(), key.lines.end());
+  for (const SettingIndex::Section& section : theirs.sections()) {
+    if (section.keys.empty()) continue;
+    const std::size_t playerSection = mine.section(section.name);
+    if (playerSection == SettingIndex::kNone) edits.appended.push_back(&section);
+    for (const SettingIndex::Key& key : section.keys) {
+      const SettingIndex::Key* own =
+          playerSection == SettingIndex::kNone ? nullptr : mine.key(playerSection, key.name);
+      if (playerSection != SettingIndex::kNone && sameValues(mine, own, theirs, key)) continue;
+      changes.push_back({std::string(section.name), std::string(key.name), mine.values(own),
+                         theirs.values(&key)});
+      if (playerSection == SettingIndex::kNone) continue;
+      if (own == nullptr) {
+        edits.inserted.emplace_back(mine.sections()[playerSection].lastContent, &key);
         continue;
       }
-      edits.replaced[lines.front()] = key.lines;
-      for (std::size_t i = 1; i < lines.size(); ++i) edits.replaced[lines[i]].emplace();
+      edits.line[own->first] = Edits::Line::replaced;
+      edits.replacement[own->first] = &key;
+      for (std::size_t line = mine.next(own->first); line != SettingIndex::kNone; line = mine.next(line))
+        edits.line[line] = Edits::Line::removed;
     }
   }
-  if (changes.empty()) return {player, {}};
-  return {applyEdits(player, edits), std::move(changes)};
+  if (changes.empty()) return {std::move(player), {}};
+  return {applyEdits(player, preset, theirs, edits), std::move(changes)};
 }
 
 bool hasIniSettings(const IniText& text) {
   bool inSection = false;
-  for (const IniLine& line : text.lines) {
-    const IniLineKind kind = parseIniLine(line.text).kind;
+  for (std::size_t i = 0; i < text.lineCount(); ++i) {
+    const IniLineKind kind = parseIniLine(text.line(i)).kind;
     if (kind == IniLineKind::section) inSection = true;
     if (kind == IniLineKind::setting && inSection) return true;
   }

@@ -50,10 +50,10 @@ using IniSettingFilter = std::function<bool(std::string_view section, std::strin
 //   of the file, after a blank line unless the file is empty or ends in one.
 // Settings the preset has before its first section header are never applied (the
 // engine ignores them). Lines keep their ends; added lines take the player's
-// (IniText::newLineEnding), and a file without a last line end still has none after
-// the merge. The merged text keeps the player's encoding.
-IniMerge mergeIniSettings(const IniText& player, const IniText& preset,
-                          const IniSettingFilter& applies);
+// (IniText::newLineEnd), and a file without a last line end still has none after the
+// merge. The merged text keeps the player's encoding. The player's text is taken by
+// value: a caller done with it moves it in, and gets it back when nothing changes.
+IniMerge mergeIniSettings(IniText player, const IniText& preset, const IniSettingFilter& applies);
 
 // Whether the text holds a setting inside a section: a file with none (the presets'
 // 2-byte files, a line end alone) sets nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace larkbox {
 namespace {
@@ -11,6 +12,8 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -112,37 +115,66 @@ void utf8ToUtf16Le(std::string_view text, std::string& out) {
   }
 }
 
-std::vector<IniLine> splitLines(std::string_view text) {
-  std::vector<IniLine> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
+void addLines(IniText& text, std::string_view bytes) {
+  text.reserve(bytes.size(), bytes.size() / 24 + 1);  // settings lines run to a few dozen bytes
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
-      lines.push_back({std::string(text), {}});
+      text.addLine(bytes, LineEnd::none);
       break;
     }
-    const bool crlf = end > 0 && text[end - 1] == '\r';
-    lines.push_back({std::string(text.substr(0, crlf ? end - 1 : end)), crlf ? "\r\n" : "\n"});
-    text.remove_prefix(end + 1);
+    const bool crlf = end > 0 && bytes[end - 1] == '\r';
+    text.addLine(bytes.substr(0, crlf ? end - 1 : end), crlf ? LineEnd::crlf : LineEnd::lf);
+    bytes.remove_prefix(end + 1);
   }
-  return lines;
 }
 
 }  // namespace
 
-std::string IniText::newLineEnding() const {
-  for (const IniLine& line : lines) {
-    if (!line.ending.empty()) return line.ending;
+std::string_view lineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::none:
+      break;
+    case LineEnd::lf:
+      return "\n";
+    case LineEnd::crlf:
+      return "\r\n";
   }
-  return "\r\n";
+  return {};
+}
+
+void IniText::addLine(std::string_view text, LineEnd end) {
+  lines_.push_back({content_.size(), text.size(), end});
+  content_ += text;
+}
+
+void IniText::reserve(std::size_t bytes, std::size_t lines) {
+  content_.reserve(bytes);
+  lines_.reserve(lines);
+}
+
+LineEnd IniText::newLineEnd() const {
+  for (const Span& line : lines_) {
+    if (line.end != LineEnd::none) return line.end;
+  }
+  return LineEnd::crlf;
+}
+
+bool operator==(const IniText& a, const IniText& b) {
+  if (a.encoding_ != b.encoding_ || a.lineCount() != b.lineCount()) return false;
+  for (std::size_t i = 0; i < a.lineCount(); ++i) {
+    if (a.line(i) != b.line(i) || a.lineEnd(i) != b.lineEnd(i)) return false;
+  }
+  return true;
 }
 
 std::optional<IniText> readIniText(std::string_view bytes) {
-  IniText text;
   std::string decoded;
+  IniEncoding encoding = IniEncoding::plain;
   if (bytes.starts_with(kUtf16LeMark)) {
     std::optional<std::string> utf8 = utf16LeToUtf8(bytes.substr(kUtf16LeMark.size()));
     if (!utf8) return std::nullopt;
-    text.encoding = IniEncoding::utf16LeWithMark;
+    encoding = IniEncoding::utf16LeWithMark;
     decoded = std::move(*utf8);
     bytes = decoded;
   } else if (bytes.starts_with(kUtf16BeMark)) {
@@ -150,33 +182,31 @@ std::optional<IniText> readIniText(std::string_view bytes) {
   } else {
     if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
     if (bytes.starts_with(kUtf8Mark)) {
-      text.encoding = IniEncoding::utf8WithMark;
+      encoding = IniEncoding::utf8WithMark;
       bytes.remove_prefix(kUtf8Mark.size());
     }
   }
-  text.lines = splitLines(bytes);
+  IniText text(encoding);
+  addLines(text, bytes);
   return text;
 }
 
 std::string writeIniText(const IniText& text) {
+  std::size_t size = 3;
+  for (std::size_t i = 0; i < text.lineCount(); ++i) size += text.line(i).size() + 2;
+  const bool wide = text.encoding() == IniEncoding::utf16LeWithMark;
   std::string out;
-  switch (text.encoding) {
-    case IniEncoding::plain:
-      break;
-    case IniEncoding::utf8WithMark:
-      out += kUtf8Mark;
-      break;
-    case IniEncoding::utf16LeWithMark:
-      out += kUtf16LeMark;
-      for (const IniLine& line : text.lines) {
-        utf8ToUtf16Le(line.text, out);
-        utf8ToUtf16Le(line.ending, out);
-      }
-      return out;
-  }
-  for (const IniLine& line : text.lines) {
-    out += line.text;
-    out += line.ending;
+  out.reserve(wide ? 2 * size : size);
+  if (text.encoding() == IniEncoding::utf8WithMark) out += kUtf8Mark;
+  if (wide) out += kUtf16LeMark;
+  for (std::size_t i = 0; i < text.lineCount(); ++i) {
+    if (wide) {
+      utf8ToUtf16Le(text.line(i), out);
+      utf8ToUtf16Le(lineEndText(text.lineEnd(i)), out);
+    } else {
+      out += text.line(i);
+      out += lineEndText(text.lineEnd(i));
+    }
   }
   return out;
 }
@@ -195,9 +225,31 @@ IniLineParts parseIniLine(std::string_view line) {
 }
 
 bool sameIniName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&lower](char x, char y) { return lower(x) == lower(y); });
+                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+std::size_t IniNameHash::operator()(std::string_view name) const {
+  // Eight bytes at a time, each with its 0x20 bit set: that folds ASCII case (and makes
+  // a few other bytes alike, which only the comparison then tells apart).
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
+  std::size_t at = 0;
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ (word | kFold)) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, 8);
+    mix(word);
+  }
+  if (at < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    mix(word);
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 }  // namespace larkbox

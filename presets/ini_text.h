@@ -16,6 +16,7 @@
 // docs/notes/presets.md says why this is our own code and not a library's.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,23 +26,46 @@ namespace larkbox {
 
 enum class IniEncoding { plain, utf8WithMark, utf16LeWithMark };
 
-struct IniLine final {
-  // The line without its end: the file's own bytes for plain and UTF-8 files, UTF-8
-  // for a UTF-16 file.
-  std::string text;
-  // "\r\n", "\n", or empty for a last line without an end.
-  std::string ending;
-  friend bool operator==(const IniLine&, const IniLine&) = default;
-};
+// How a line ends: "", "\n" or "\r\n". Only a file's last line can end in nothing.
+enum class LineEnd : unsigned char { none, lf, crlf };
+std::string_view lineEndText(LineEnd end);
 
-struct IniText final {
-  IniEncoding encoding = IniEncoding::plain;
-  std::vector<IniLine> lines;
-  friend bool operator==(const IniText&, const IniText&) = default;
+// A settings file's lines, each its text (without its end) and its end, kept in one
+// buffer: the files run to a few hundred lines, and a merge reads and writes them all.
+// A line's text is the file's own bytes for plain and UTF-8 files, UTF-8 for a UTF-16
+// file.
+class IniText final {
+ public:
+  explicit IniText(IniEncoding encoding = IniEncoding::plain) : encoding_(encoding) {}
+
+  IniEncoding encoding() const { return encoding_; }
+  std::size_t lineCount() const { return lines_.size(); }
+  // The line's text without its end; valid until a line is added.
+  std::string_view line(std::size_t i) const {
+    return std::string_view(content_).substr(lines_[i].start, lines_[i].size);
+  }
+  LineEnd lineEnd(std::size_t i) const { return lines_[i].end; }
+
+  void addLine(std::string_view text, LineEnd end);
+  void setLineEnd(std::size_t i, LineEnd end) { lines_[i].end = end; }
+  // Room for about this many bytes of text and lines.
+  void reserve(std::size_t bytes, std::size_t lines);
 
   // The line end lines added to this text take: the first line end the text has, CR
   // LF (the game's own) when it has none.
-  std::string newLineEnding() const;
+  LineEnd newLineEnd() const;
+
+  friend bool operator==(const IniText& a, const IniText& b);
+
+ private:
+  struct Span {
+    std::size_t start = 0;
+    std::size_t size = 0;
+    LineEnd end = LineEnd::none;
+  };
+  IniEncoding encoding_;
+  std::string content_;  // the lines' texts one after the other, without their ends
+  std::vector<Span> lines_;
 };
 
 // The file's bytes as lines; nothing when they are not text (above). An empty file is
@@ -73,5 +97,14 @@ IniLineParts parseIniLine(std::string_view line);
 // Whether two section names or keys are the same to the engine, which ignores ASCII
 // case in both ("/script/engine.renderersettings" is "/Script/Engine.RendererSettings").
 bool sameIniName(std::string_view a, std::string_view b);
+
+// Hashing and comparing names as sameIniName does, for maps that find a section or key
+// whatever its case without a folded copy of it.
+struct IniNameHash {
+  std::size_t operator()(std::string_view name) const;
+};
+struct IniNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return sameIniName(a, b); }
+};
 
 }  // namespace larkbox

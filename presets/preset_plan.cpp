@@ -34,12 +34,12 @@ void planCreated(PlannedFile& planned, const ArchiveFile& file,
 void planMerged(PlannedFile& planned, const SavedFile& mine, const std::optional<IniText>& preset,
                 const IniSettingFilter& applies) {
   if (!planned.presetHasSettings) return;  // the player's own file stays
-  const std::optional<IniText> player = readIniText(mine.bytes);
+  std::optional<IniText> player = readIniText(mine.bytes);
   if (!player) {
     planned.change = PlannedChange::unreadable;
     return;
   }
-  IniMerge merge = mergeIniSettings(*player, *preset, applies);
+  IniMerge merge = mergeIniSettings(std::move(*player), *preset, applies);
   if (merge.changes.empty()) return;
   planned.change = PlannedChange::merged;
   planned.bytes = writeIniText(merge.merged);

@@ -32,7 +32,7 @@ std::optional<larkbox::IniText> readBack(std::string_view bytes) {
 // U+FFFD there), so merging again would see another value: no such pair is checked
 // for that.
 bool writesExactly(const larkbox::IniText& player, std::string_view preset) {
-  if (player.encoding != larkbox::IniEncoding::utf16LeWithMark) return true;
+  if (player.encoding() != larkbox::IniEncoding::utf16LeWithMark) return true;
   for (const char c : preset) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<larkbox::IniText> preset = readBack(presetBytes);
   if (!player || !preset) return 0;
   const larkbox::IniMerge merge = larkbox::mergeIniSettings(*player, *preset, applies);
-  check(merge.merged.encoding == player->encoding);
+  check(merge.merged.encoding() == player->encoding());
   if (!writesExactly(*player, presetBytes)) return 0;
   check(merge.changes.empty() == (larkbox::writeIniText(merge.merged) == playerBytes));
   check(larkbox::mergeIniSettings(merge.merged, *preset, applies).changes.empty());

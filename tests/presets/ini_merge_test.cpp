@@ -61,16 +61,25 @@ TEST(IniText, EveryTextFileIsWrittenBackByteForByte) {
   }
 }
 
+// Each line's text and end.
+std::vector<std::pair<std::string, LineEnd>> linesOf(const IniText& text) {
+  std::vector<std::pair<std::string, LineEnd>> lines;
+  for (std::size_t i = 0; i < text.lineCount(); ++i)
+    lines.emplace_back(text.line(i), text.lineEnd(i));
+  return lines;
+}
+
 TEST(IniText, LinesKeepTheirOwnEnds) {
   const IniText text = readIniText("\xEF\xBB\xBF[A]\r\nk=v\nlast").value();
-  EXPECT_EQ(text.encoding, IniEncoding::utf8WithMark);
-  EXPECT_EQ(text.lines, (std::vector<IniLine>{{"[A]", "\r\n"}, {"k=v", "\n"}, {"last", ""}}));
-  EXPECT_EQ(text.newLineEnding(), "\r\n");
-  EXPECT_EQ(readIniText("a\nb\r\n")->newLineEnding(), "\n");
-  EXPECT_EQ(readIniText("no end")->newLineEnding(), "\r\n");  // the game's own
+  EXPECT_EQ(text.encoding(), IniEncoding::utf8WithMark);
+  EXPECT_EQ(linesOf(text), (std::vector<std::pair<std::string, LineEnd>>{
+                               {"[A]", LineEnd::crlf}, {"k=v", LineEnd::lf}, {"last", LineEnd::none}}));
+  EXPECT_EQ(text.newLineEnd(), LineEnd::crlf);
+  EXPECT_EQ(readIniText("a\nb\r\n")->newLineEnd(), LineEnd::lf);
+  EXPECT_EQ(readIniText("no end")->newLineEnd(), LineEnd::crlf);  // the game's own
   const IniText wide = readIniText(utf16Le("[A]\r\nName=云雀\r\n")).value();
-  EXPECT_EQ(wide.encoding, IniEncoding::utf16LeWithMark);
-  EXPECT_EQ(wide.lines[1].text, "Name=云雀");
+  EXPECT_EQ(wide.encoding(), IniEncoding::utf16LeWithMark);
+  EXPECT_EQ(wide.line(1), "Name=云雀");
 }
 
 TEST(IniText, WhatIsNotTextIsRefused) {

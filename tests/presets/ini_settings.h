@@ -28,8 +28,8 @@ inline std::map<std::string, std::vector<std::string>> settingsOf(const std::str
   const std::optional<IniText> text = readIniText(bytes);
   if (!text) return settings;
   std::string section;
-  for (const IniLine& line : text->lines) {
-    const IniLineParts parts = parseIniLine(line.text);
+  for (std::size_t i = 0; i < text->lineCount(); ++i) {
+    const IniLineParts parts = parseIniLine(text->line(i));
     if (parts.kind == IniLineKind::section) section = parts.name;
     if (parts.kind == IniLineKind::setting)
       settings[settingName(section, parts.name)].emplace_back(parts.value);
@@ -45,11 +45,11 @@ inline std::vector<std::string> linesOtherThan(
   const std::optional<IniText> text = readIniText(bytes);
   if (!text) return kept;
   std::string section;
-  for (const IniLine& line : text->lines) {
-    const IniLineParts parts = parseIniLine(line.text);
+  for (std::size_t i = 0; i < text->lineCount(); ++i) {
+    const IniLineParts parts = parseIniLine(text->line(i));
     if (parts.kind == IniLineKind::section) section = parts.name;
     if (parts.kind == IniLineKind::setting && leftOut(settingName(section, parts.name))) continue;
-    kept.push_back(line.text + line.ending);
+    kept.push_back(std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
   }
   return kept;
 }
