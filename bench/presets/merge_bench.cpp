@@ -1,19 +1,21 @@
-// The file work of installing a preset by merging, against the plain way of putting
-// the same files in place, measured in one run over a player's folder
-// (tests/presets/fixtures/player_folder) on the system's temporary folder:
+// The file work of installing a preset by merging, against copying the same files
+// over, measured in one run over a player's folder (tests/presets/fixtures/player_folder)
+// on the system's temporary folder:
 //   merge: the preset's files unpacked from the archive in memory, the player's files
 //          read (readFolderState), the plan worked out (preset_plan.h), and each file
 //          the plan changes written by temporary file and rename;
 //   whole: the same unpacking and the same player's files read the same way, and each
 //          of the preset's files written whole over the player's by temporary file and
 //          rename: what installing by copying the files over costs.
+// Each round does both, in turn, so that the shared disk's slow moments fall on both.
 // The written files go to a folder of their own, so every round starts from the
 // player's folder as it was. After the benchmarks it prints the real times per preset
-// (the median with --benchmark_repetitions) and the ratios merge/whole (target: at
-// most 1.5), and the in-memory part of the merge.
+// (the medians with --benchmark_repetitions), the ratio merge/whole (target: at most
+// 1.5) and the merge's work in memory alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,32 +85,54 @@ bool writeWhole(const larkbox::FolderHandle& folder, const larkbox::Text& name,
   return file.isOpen() && file.write(bytes.data(), bytes.size()) && file.commit(name);
 }
 
-void merge(benchmark::State& state) {
-  const int preset = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
-    const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
-    const larkbox::PresetPlan plan = larkbox::planPresetFiles(files.files, player.state);
-    for (const larkbox::PlannedFile& file : plan.files) {
-      if (file.change != larkbox::PlannedChange::created &&
-          file.change != larkbox::PlannedChange::merged)
-        continue;
-      if (!writeWhole(folders().written(), file.name, file.bytes)) state.SkipWithError("write");
-    }
+// Installing by merging: the preset's files unpacked in memory, the player's files
+// read, the plan worked out, and each file it changes written.
+bool installByMerging(int preset) {
+  const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+  const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
+  const larkbox::PresetPlan plan = larkbox::planPresetFiles(files.files, player.state);
+  bool written = true;
+  for (const larkbox::PlannedFile& file : plan.files) {
+    if (file.change == larkbox::PlannedChange::created ||
+        file.change == larkbox::PlannedChange::merged)
+      written = writeWhole(folders().written(), file.name, file.bytes) && written;
   }
+  return written;
 }
 
-void whole(benchmark::State& state) {
+// Installing by copying over: the same unpacking and reading, then each of the preset's
+// files written whole.
+bool installByCopying(int preset) {
+  const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+  const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
+  benchmark::DoNotOptimize(player.state.saved.size());
+  bool written = true;
+  for (const larkbox::ArchiveFile& file : files.files)
+    written = writeWhole(folders().written(), larkbox::Text(file.name), file.bytes) && written;
+  return written;
+}
+
+// Both ways in turn in every round, each first every other round, so that a slow
+// moment of the shared disk falls on both alike; their times per round as counters.
+void mergeAgainstWhole(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const int preset = static_cast<int>(state.range(0));
+  double mergeMicros = 0;
+  double wholeMicros = 0;
+  bool mergeFirst = true;
+  const auto timed = [&state](bool (*install)(int), int preset, double& micros) {
+    const Clock::time_point start = Clock::now();
+    if (!install(preset)) state.SkipWithError("a file could not be written");
+    micros += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
   for (auto _ : state) {
-    const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
-    const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
-    benchmark::DoNotOptimize(player.state.saved.size());
-    for (const larkbox::ArchiveFile& file : files.files) {
-      if (!writeWhole(folders().written(), larkbox::Text(file.name), file.bytes))
-        state.SkipWithError("write");
-    }
+    if (mergeFirst) timed(installByMerging, preset, mergeMicros);
+    timed(installByCopying, preset, wholeMicros);
+    if (!mergeFirst) timed(installByMerging, preset, mergeMicros);
+    mergeFirst = !mergeFirst;
   }
+  state.counters["merge_us"] = benchmark::Counter(mergeMicros, benchmark::Counter::kAvgIterations);
+  state.counters["whole_us"] = benchmark::Counter(wholeMicros, benchmark::Counter::kAvgIterations);
 }
 
 // The merge's work in memory alone: unpacking and planning, over the player's files
@@ -124,32 +148,36 @@ void mergeInMemory(benchmark::State& state) {
   }
 }
 
-BENCHMARK(merge)->Arg(1)->Arg(2)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(whole)->Arg(1)->Arg(2)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(mergeAgainstWhole)->Arg(1)->Arg(2)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Collects each benchmark's real time per iteration while printing the usual table:
-// the median of the repetitions when there are several (the disk is shared, and a
-// single slow round of renames says little), else the one run.
+// Collects the figures of each run while printing the usual table: the median of the
+// repetitions when there are several, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  struct Figures {
+    double realMicros = 0;  // per iteration
+    std::map<std::string, double> counters;
+  };
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if ((median || single) && run.iterations > 0)
-        micros_[run.run_name.function_name + "/" + run.run_name.args] =
-            run.real_accumulated_time / static_cast<double>(run.iterations) * 1e6;
+      if (!(median || single) || run.iterations <= 0) continue;
+      Figures& figures = figures_[run.run_name.function_name + "/" + run.run_name.args];
+      figures.realMicros = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e6;
+      for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double micros(const std::string& name) const {
-    const auto found = micros_.find(name);
-    return found == micros_.end() ? 0 : found->second;
+  const Figures* figures(const std::string& name) const {
+    const auto found = figures_.find(name);
+    return found == figures_.end() ? nullptr : &found->second;
   }
 
  private:
-  std::map<std::string, double> micros_;
+  std::map<std::string, Figures> figures_;
 };
 
 }  // namespace
@@ -161,13 +189,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const int preset : {1, 2}) {
     const std::string arg = "/" + std::to_string(preset);
-    const double merged = reporter.micros("merge" + arg);
-    const double copied = reporter.micros("whole" + arg);
-    const double inMemory = reporter.micros("mergeInMemory" + arg);
-    if (merged <= 0 || copied <= 0) continue;
+    const auto* both = reporter.figures("mergeAgainstWhole" + arg);
+    const auto* inMemory = reporter.figures("mergeInMemory" + arg);
+    if (both == nullptr || both->counters.count("whole_us") == 0) continue;
+    const double merged = both->counters.at("merge_us");
+    const double copied = both->counters.at("whole_us");
     std::printf("preset %d: merge %7.1f us, whole %7.1f us, ratio merge/whole %.2f "
                 "(target: at most 1.5); in memory %6.1f us\n",
-                preset, merged, copied, merged / copied, inMemory);
+                preset, merged, copied, merged / copied, inMemory ? inMemory->realMicros : 0.0);
   }
   return 0;
 }
