@@ -15,16 +15,11 @@
 # The hosts are names under .invalid: nothing leaves the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 platform=linux
-if [[ "${1:-}" == "--windows" ]]; then
-  platform=windows
-  shift
-fi
-output=${1:-build/screenshot/preset_preview_$platform.png}
-case "$output" in /*) ;; *) output="$root/$output" ;; esac
+[[ "${1:-}" == "--windows" ]] && { platform=windows; shift; }
+output=$(realpath -m "${1:-build/screenshot/preset_preview_$platform.png}")
 mkdir -p "$(dirname "$output")"
-fixtures=$root/tests/presets/fixtures/player_folder
+fixtures=$PWD/tests/presets/fixtures/player_folder
 hosts=(-DLARKBOX_STATS_SERVICE_HOST=stats-service.invalid
   -DLARKBOX_IMAGE_NETWORK_HOST=image-network.invalid -DLARKBOX_PUBG_API_HOST=pubg-api.invalid)
 

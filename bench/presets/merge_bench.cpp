@@ -151,15 +151,10 @@ void mergeInMemory(benchmark::State& state) {
 BENCHMARK(mergeAgainstWhole)->Arg(1)->Arg(2)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mergeInMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Collects the figures of each run while printing the usual table: the median of the
-// repetitions when there are several, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the usual table, then, once every benchmark has run, the figures per preset:
+// the median of the repetitions when there are several, else the one run.
+class MergeReporter final : public benchmark::ConsoleReporter {
  public:
-  struct Figures {
-    double realMicros = 0;  // per iteration
-    std::map<std::string, double> counters;
-  };
-
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -171,32 +166,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  const Figures* figures(const std::string& name) const {
-    const auto found = figures_.find(name);
-    return found == figures_.end() ? nullptr : &found->second;
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const int preset : {1, 2}) {
+      const std::string arg = "/" + std::to_string(preset);
+      const auto both = figures_.find("mergeAgainstWhole" + arg);
+      const auto inMemory = figures_.find("mergeInMemory" + arg);
+      if (both == figures_.end() || both->second.counters.count("whole_us") == 0) continue;
+      const double merged = both->second.counters.at("merge_us");
+      const double copied = both->second.counters.at("whole_us");
+      std::printf("preset %d: merge %7.1f us, whole %7.1f us, ratio merge/whole %.2f "
+                  "(target: at most 1.5); in memory %6.1f us\n",
+                  preset, merged, copied, merged / copied,
+                  inMemory == figures_.end() ? 0.0 : inMemory->second.realMicros);
+    }
   }
 
  private:
+  struct Figures {
+    double realMicros = 0;  // per iteration
+    std::map<std::string, double> counters;
+  };
   std::map<std::string, Figures> figures_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  MergeReporter reporter;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  for (const int preset : {1, 2}) {
-    const std::string arg = "/" + std::to_string(preset);
-    const auto* both = reporter.figures("mergeAgainstWhole" + arg);
-    const auto* inMemory = reporter.figures("mergeInMemory" + arg);
-    if (both == nullptr || both->counters.count("whole_us") == 0) continue;
-    const double merged = both->counters.at("merge_us");
-    const double copied = both->counters.at("whole_us");
-    std::printf("preset %d: merge %7.1f us, whole %7.1f us, ratio merge/whole %.2f "
-                "(target: at most 1.5); in memory %6.1f us\n",
-                preset, merged, copied, merged / copied, inMemory ? inMemory->realMicros : 0.0);
-  }
   return 0;
 }

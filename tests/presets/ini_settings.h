@@ -21,19 +21,29 @@ inline std::string settingName(std::string_view section, std::string_view key) {
   return name;
 }
 
+// Calls `visit(settingName or "", line with its end)` for each line of the file, the
+// name given for settings only; nothing when the file is not text.
+inline void forEachLine(const std::string& bytes,
+                        const std::function<void(const std::string&, std::string_view,
+                                                 std::string_view)>& visit) {
+  const std::optional<IniText> text = readIniText(bytes);
+  std::string section;
+  for (std::size_t i = 0; text && i < text->lineCount(); ++i) {
+    const IniLineParts parts = parseIniLine(text->line(i));
+    if (parts.kind == IniLineKind::section) section = parts.name;
+    const std::string name =
+        parts.kind == IniLineKind::setting ? settingName(section, parts.name) : std::string();
+    visit(name, parts.value, std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
+  }
+}
+
 // Each setting of the file by settingName, with its values in file order; empty when
 // the file is not text.
 inline std::map<std::string, std::vector<std::string>> settingsOf(const std::string& bytes) {
   std::map<std::string, std::vector<std::string>> settings;
-  const std::optional<IniText> text = readIniText(bytes);
-  if (!text) return settings;
-  std::string section;
-  for (std::size_t i = 0; i < text->lineCount(); ++i) {
-    const IniLineParts parts = parseIniLine(text->line(i));
-    if (parts.kind == IniLineKind::section) section = parts.name;
-    if (parts.kind == IniLineKind::setting)
-      settings[settingName(section, parts.name)].emplace_back(parts.value);
-  }
+  forEachLine(bytes, [&settings](const std::string& name, std::string_view value, std::string_view) {
+    if (!name.empty()) settings[name].emplace_back(value);
+  });
   return settings;
 }
 
@@ -42,15 +52,9 @@ inline std::map<std::string, std::vector<std::string>> settingsOf(const std::str
 inline std::vector<std::string> linesOtherThan(
     const std::string& bytes, const std::function<bool(const std::string&)>& leftOut) {
   std::vector<std::string> kept;
-  const std::optional<IniText> text = readIniText(bytes);
-  if (!text) return kept;
-  std::string section;
-  for (std::size_t i = 0; i < text->lineCount(); ++i) {
-    const IniLineParts parts = parseIniLine(text->line(i));
-    if (parts.kind == IniLineKind::section) section = parts.name;
-    if (parts.kind == IniLineKind::setting && leftOut(settingName(section, parts.name))) continue;
-    kept.push_back(std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
-  }
+  forEachLine(bytes, [&](const std::string& name, std::string_view, std::string_view line) {
+    if (name.empty() || !leftOut(name)) kept.emplace_back(line);
+  });
   return kept;
 }
 

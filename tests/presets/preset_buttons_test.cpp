@@ -88,16 +88,10 @@ class BoxAnswerer final {
     seen.ownedByTheWindow = qobject_cast<MainWindow*>(box->parentWidget()) != nullptr;
     const Answer answer = seen_.size() < answers_.size() ? answers_[seen_.size()] : Answer::Ok;
     seen_.push_back(seen);
-    switch (answer) {
-      case Answer::Ok:
-        box->button(QMessageBox::Ok)->click();
-        break;
-      case Answer::Cancel:
-        box->button(QMessageBox::Cancel)->click();
-        break;
-      case Answer::Escape:
-        QTest::keyClick(box, Qt::Key_Escape);
-        break;
+    if (answer == Answer::Escape) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      box->button(answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
     }
   }
 
