@@ -138,7 +138,8 @@ ArchiveReading readArchiveFiles(const ByteSource& archive) {
   if (!plan) return reading;
   for (const PlannedEntry& planned : *plan) {
     if (planned.isDirectory) continue;
-    ArchiveFile file{pathBelowTarget(planned), {}, dosDateTimeToUnixSeconds(planned.entry->dosDateTime)};
+    ArchiveFile file{
+        pathBelowTarget(planned), {}, dosDateTimeToUnixSeconds(planned.entry->dosDateTime)};
     const std::optional<std::uint64_t> dataOffset = zipEntryDataOffset(archive, *planned.entry);
     if (!dataOffset ||
         !unpackZipEntry(archive, *planned.entry, *dataOffset, [&file](std::span<const char> block) {

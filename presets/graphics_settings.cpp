@@ -46,7 +46,8 @@ constexpr std::array kSettings = {
 std::span<const GraphicsSetting> graphicsSettings() { return kSettings; }
 
 const GraphicsSetting* findGraphicsSetting(std::string_view section, std::string_view key) {
-  using Keys = std::unordered_map<std::string_view, const GraphicsSetting*, IniNameHash, IniNameEqual>;
+  using Keys =
+      std::unordered_map<std::string_view, const GraphicsSetting*, IniNameHash, IniNameEqual>;
   struct BySection {
     Keys groups;
     Keys game;

@@ -31,9 +31,9 @@ class SettingIndex {
   };
   struct Section {
     std::string_view name;
-    std::string_view header;       // the first header line as written
-    std::size_t lastContent = 0;   // the last line that is not blank, in the last part
-    std::vector<Key> keys;         // in the order they first appear
+    std::string_view header;      // the first header line as written
+    std::size_t lastContent = 0;  // the last line that is not blank, in the last part
+    std::vector<Key> keys;        // in the order they first appear
     NameMap<std::size_t> keyIndex;
   };
 
@@ -100,7 +100,8 @@ bool sameValues(const SettingIndex& player, const SettingIndex::Key* mine,
                 const SettingIndex& preset, const SettingIndex::Key& theirs) {
   std::size_t a = mine ? mine->first : SettingIndex::kNone;
   std::size_t b = theirs.first;
-  for (; a != SettingIndex::kNone && b != SettingIndex::kNone; a = player.next(a), b = preset.next(b)) {
+  for (; a != SettingIndex::kNone && b != SettingIndex::kNone;
+       a = player.next(a), b = preset.next(b)) {
     if (player.value(a) != preset.value(b)) return false;
   }
   return a == b;
@@ -174,7 +175,8 @@ IniText applyEdits(const IniText& player, const IniText& preset, const SettingIn
     }
     if (insert == edits.inserted.end() || insert->first != i) continue;
     adder.begin();
-    for (; insert != edits.inserted.end() && insert->first == i; ++insert) adder.addKey(*insert->second);
+    for (; insert != edits.inserted.end() && insert->first == i; ++insert)
+      adder.addKey(*insert->second);
     adder.end();
   }
   for (const SettingIndex::Section* section : edits.appended) {
@@ -189,8 +191,7 @@ IniText applyEdits(const IniText& player, const IniText& preset, const SettingIn
 
 }  // namespace
 
-IniMerge mergeIniSettings(IniText player, const IniText& preset,
-                          const IniSettingFilter& applies) {
+IniMerge mergeIniSettings(IniText player, const IniText& preset, const IniSettingFilter& applies) {
   const SettingIndex theirs(preset, applies);
   const SettingIndex mine(player, nullptr);
   Edits edits(player.lineCount());
@@ -216,7 +217,8 @@ IniMerge mergeIniSettings(IniText player, const IniText& preset,
       }
       edits.line[own->first] = Edits::Line::replaced;
       edits.replacement[own->first] = &key;
-      for (std::size_t line = mine.next(own->first); line != SettingIndex::kNone; line = mine.next(line))
+      for (std::size_t line = mine.next(own->first); line != SettingIndex::kNone;
+           line = mine.next(line))
         edits.line[line] = Edits::Line::removed;
     }
   }

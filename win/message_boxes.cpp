@@ -148,9 +148,8 @@ unsigned messageBoxStyle(MessageKind kind) {
 }
 
 MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind kind) {
-  const int answer =
-      MessageBoxExW(kind == MessageKind::ExitQuestion ? nullptr : owner, text.c_str(), kTitle,
-                    messageBoxStyle(kind), kChineseSimplified);
+  const int answer = MessageBoxExW(kind == MessageKind::ExitQuestion ? nullptr : owner,
+                                   text.c_str(), kTitle, messageBoxStyle(kind), kChineseSimplified);
   if (kind == MessageKind::Information) return MessageAnswer::Ok;
   return answer == IDOK ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }

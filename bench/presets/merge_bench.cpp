@@ -46,9 +46,10 @@ class Folders final {
     player_ = larkbox::FolderHandle::open(larkbox::Text((root_ / "player").string()));
     written_ = larkbox::FolderHandle::open(larkbox::Text((root_ / "written").string()));
     // Every round replaces files that are there, the first one too.
-    for (const fs::path& name : {"Compat.ini", "DeviceProfiles.ini", "EditorPerProjectUserSettings.ini",
-                                 "Engine.ini", "Game.ini", "GameplayTags.ini", "GameUserSettings.ini",
-                                 "Hardware.ini", "Input.ini", "Lightmass.ini", "Scalability.ini"})
+    for (const fs::path& name :
+         {"Compat.ini", "DeviceProfiles.ini", "EditorPerProjectUserSettings.ini", "Engine.ini",
+          "Game.ini", "GameplayTags.ini", "GameUserSettings.ini", "Hardware.ini", "Input.ini",
+          "Lightmass.ini", "Scalability.ini"})
       std::ofstream(root_ / "written" / name) << "\r\n";
   }
   ~Folders() {
@@ -88,8 +89,10 @@ bool writeWhole(const larkbox::FolderHandle& folder, const larkbox::Text& name,
 // Installing by merging: the preset's files unpacked in memory, the player's files
 // read, the plan worked out, and each file it changes written.
 bool installByMerging(int preset) {
-  const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
-  const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
+  const larkbox::ArchiveReading files =
+      larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+  const larkbox::FolderStateReading player =
+      larkbox::readFolderState(folders().player(), names(files));
   const larkbox::PresetPlan plan = larkbox::planPresetFiles(files.files, player.state);
   bool written = true;
   for (const larkbox::PlannedFile& file : plan.files) {
@@ -103,8 +106,10 @@ bool installByMerging(int preset) {
 // Installing by copying over: the same unpacking and reading, then each of the preset's
 // files written whole.
 bool installByCopying(int preset) {
-  const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
-  const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(files));
+  const larkbox::ArchiveReading files =
+      larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+  const larkbox::FolderStateReading player =
+      larkbox::readFolderState(folders().player(), names(files));
   benchmark::DoNotOptimize(player.state.saved.size());
   bool written = true;
   for (const larkbox::ArchiveFile& file : files.files)
@@ -139,10 +144,13 @@ void mergeAgainstWhole(benchmark::State& state) {
 // read once.
 void mergeInMemory(benchmark::State& state) {
   const int preset = static_cast<int>(state.range(0));
-  const larkbox::ArchiveReading first = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
-  const larkbox::FolderStateReading player = larkbox::readFolderState(folders().player(), names(first));
+  const larkbox::ArchiveReading first =
+      larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+  const larkbox::FolderStateReading player =
+      larkbox::readFolderState(folders().player(), names(first));
   for (auto _ : state) {
-    const larkbox::ArchiveReading files = larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
+    const larkbox::ArchiveReading files =
+        larkbox::readArchiveFiles(larkbox::MemoryBytes(archive(preset)));
     const larkbox::PresetPlan plan = larkbox::planPresetFiles(files.files, player.state);
     benchmark::DoNotOptimize(plan.files.data());
   }
@@ -176,10 +184,11 @@ class MergeReporter final : public benchmark::ConsoleReporter {
       if (both == figures_.end() || both->second.counters.count("whole_us") == 0) continue;
       const double merged = both->second.counters.at("merge_us");
       const double copied = both->second.counters.at("whole_us");
-      std::printf("preset %d: merge %7.1f us, whole %7.1f us, ratio merge/whole %.2f "
-                  "(target: at most 1.5); in memory %6.1f us\n",
-                  preset, merged, copied, merged / copied,
-                  inMemory == figures_.end() ? 0.0 : inMemory->second.realMicros);
+      std::printf(
+          "preset %d: merge %7.1f us, whole %7.1f us, ratio merge/whole %.2f "
+          "(target: at most 1.5); in memory %6.1f us\n",
+          preset, merged, copied, merged / copied,
+          inMemory == figures_.end() ? 0.0 : inMemory->second.realMicros);
     }
   }
 

@@ -481,12 +481,12 @@ class MainWindowTest : public QObject {
     QTest::newRow("information") << MessageKind::Information << true << QStringList{"确定"}
                                  << MessageAnswer::Ok << true;
     QTest::newRow("question, 确定") << MessageKind::Question << true << QStringList{"取消", "确定"}
-                                   << MessageAnswer::Ok << true;
+                                    << MessageAnswer::Ok << true;
     QTest::newRow("question, Esc") << MessageKind::Question << false << QStringList{"取消", "确定"}
-                                  << MessageAnswer::Cancel << true;
-    QTest::newRow("exit question, Esc") << MessageKind::ExitQuestion << false
-                                        << QStringList{"取消", "确定"} << MessageAnswer::Cancel
-                                        << false;
+                                   << MessageAnswer::Cancel << true;
+    QTest::newRow("exit question, Esc")
+        << MessageKind::ExitQuestion << false << QStringList{"取消", "确定"}
+        << MessageAnswer::Cancel << false;
   }
   void messageBoxes() {
     QFETCH(larkbox::MessageKind, kind);

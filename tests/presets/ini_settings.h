@@ -23,9 +23,9 @@ inline std::string settingName(std::string_view section, std::string_view key) {
 
 // Calls `visit(settingName or "", line with its end)` for each line of the file, the
 // name given for settings only; nothing when the file is not text.
-inline void forEachLine(const std::string& bytes,
-                        const std::function<void(const std::string&, std::string_view,
-                                                 std::string_view)>& visit) {
+inline void forEachLine(
+    const std::string& bytes,
+    const std::function<void(const std::string&, std::string_view, std::string_view)>& visit) {
   const std::optional<IniText> text = readIniText(bytes);
   std::string section;
   for (std::size_t i = 0; text && i < text->lineCount(); ++i) {
@@ -33,7 +33,8 @@ inline void forEachLine(const std::string& bytes,
     if (parts.kind == IniLineKind::section) section = parts.name;
     const std::string name =
         parts.kind == IniLineKind::setting ? settingName(section, parts.name) : std::string();
-    visit(name, parts.value, std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
+    visit(name, parts.value,
+          std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
   }
 }
 
@@ -41,9 +42,10 @@ inline void forEachLine(const std::string& bytes,
 // the file is not text.
 inline std::map<std::string, std::vector<std::string>> settingsOf(const std::string& bytes) {
   std::map<std::string, std::vector<std::string>> settings;
-  forEachLine(bytes, [&settings](const std::string& name, std::string_view value, std::string_view) {
-    if (!name.empty()) settings[name].emplace_back(value);
-  });
+  forEachLine(bytes,
+              [&settings](const std::string& name, std::string_view value, std::string_view) {
+                if (!name.empty()) settings[name].emplace_back(value);
+              });
   return settings;
 }
 

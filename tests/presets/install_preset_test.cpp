@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "presets/presets.h"
 #include "ini_settings.h"
+#include "presets/presets.h"
 #include "test_files.h"
 
 namespace larkbox {
@@ -166,7 +166,8 @@ TEST_F(InstallPresetTest, PresetTwoMergesIntoThePlayersFilesAndLeavesOthersAlone
 // A file with nothing to set is only made where the player has none, whatever the
 // player's holds.
 TEST_F(InstallPresetTest, EmptyFilesNeverReplaceThePlayers) {
-  const std::string rows[] = {"", "\r\n", "[/Script/Engine.InputSettings]\r\nbEnableMouseSmoothing=True\r\n"};
+  const std::string rows[] = {"", "\r\n",
+                              "[/Script/Engine.InputSettings]\r\nbEnableMouseSmoothing=True\r\n"};
   for (const std::string& players : rows) {
     SCOPED_TRACE(players);
     testing::removeAll(config());
@@ -262,7 +263,8 @@ TEST(PresetPaths, AreBuiltWithBackslashesAndKeepTheClimb) {
   const std::pair<const char*, const char*> rows[] = {
       {"C:\\Users\\me\\AppData\\Roaming\\",
        "C:\\Users\\me\\AppData\\Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
-      {"/home/me/Roaming\\", "/home/me/Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
+      {"/home/me/Roaming\\",
+       "/home/me/Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
       {"", "..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
   };
   for (const auto& [appData, folder] : rows) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ini_settings.h"
 #include "presets/graphics_settings.h"
 #include "presets/preset_preview.h"
 #include "presets/presets.h"
-#include "ini_settings.h"
 #include "test_files.h"
 #include "text/gbk.h"
 
@@ -80,8 +80,8 @@ TEST_F(PlayerFolderTest, PresetOneChangesTheAllowedSettingsOnlyAndRestoreGivesAl
   }
   const auto mine = settingsOf(players);
   for (const char* personal :
-       {"customInputSettins", "resolutionsizex", "resolutionsizey", "culturename",
-        "fpscamearfov", "crosshaircolorstring", "inputmodecrouch", "lastgpubenchmarksteps"}) {
+       {"customInputSettins", "resolutionsizex", "resolutionsizey", "culturename", "fpscamearfov",
+        "crosshaircolorstring", "inputmodecrouch", "lastgpubenchmarksteps"}) {
     const std::string name = testing::settingName("/Script/TslGame.TslGameUserSettings", personal);
     EXPECT_EQ(settings.at(name), mine.at(name)) << name;
   }
@@ -191,11 +191,21 @@ TEST(PresetPreviewValues, ReadAsThePlayerKnowsThem) {
   };
   using enum SettingValueKind;
   const Row rows[] = {
-      {level, "0", "0（最低）"},  {level, "3", "3"},          {level, "", "默认"},
-      {onOff, "True", "开"},      {onOff, "false", "关"},     {onOff, "1", "1"},
-      {number, "40.677963", "40.68"}, {number, "83.898308", "83.9"}, {number, "100.000000", "100"},
-      {number, "0.000000", "0"},  {number, "-1.000000", "-1"}, {number, "-0.001", "0"},
-      {number, "1e3", "1000"},    {number, "70%", "70%"},     {number, "", "默认"},
+      {level, "0", "0（最低）"},
+      {level, "3", "3"},
+      {level, "", "默认"},
+      {onOff, "True", "开"},
+      {onOff, "false", "关"},
+      {onOff, "1", "1"},
+      {number, "40.677963", "40.68"},
+      {number, "83.898308", "83.9"},
+      {number, "100.000000", "100"},
+      {number, "0.000000", "0"},
+      {number, "-1.000000", "-1"},
+      {number, "-0.001", "0"},
+      {number, "1e3", "1000"},
+      {number, "70%", "70%"},
+      {number, "", "默认"},
       {asWritten, "Level_1-1", "Level_1-1"},
   };
   for (const Row& row : rows) {

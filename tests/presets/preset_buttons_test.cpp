@@ -21,10 +21,10 @@
 #include <unistd.h>
 
 #include "app/main_window.h"
+#include "ini_settings.h"
 #include "presets/preset_backup.h"
 #include "presets/presets.h"
 #include "stats/lookup_session.h"
-#include "ini_settings.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -123,11 +123,17 @@ class RunningProgram final {
   pid_t pid_ = -1;
 };
 
-const std::vector<std::string> kPreset1Files = {
-    "Compat.ini", "DeviceProfiles.ini",   "EditorPerProjectUserSettings.ini",
-    "Engine.ini", "Game.ini",             "GameplayTags.ini",
-    "Hardware.ini", "GameUserSettings.ini", "Input.ini",
-    "Lightmass.ini", "Scalability.ini"};
+const std::vector<std::string> kPreset1Files = {"Compat.ini",
+                                                "DeviceProfiles.ini",
+                                                "EditorPerProjectUserSettings.ini",
+                                                "Engine.ini",
+                                                "Game.ini",
+                                                "GameplayTags.ini",
+                                                "Hardware.ini",
+                                                "GameUserSettings.ini",
+                                                "Input.ini",
+                                                "Lightmass.ini",
+                                                "Scalability.ini"};
 const std::vector<std::string> kPreset2Files = {"Engine.ini", "GameUserSettings.ini",
                                                 "Scalability.ini"};
 
@@ -337,10 +343,10 @@ void PresetButtonsTest::eachInstallCaseHasItsMessage_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("changesFolder");
   const Setup nothing = [](const Machine&) {};
-  QTest::newRow("方案1 installed") << ControlId::Preset1Install << nothing << true
-                                  << kPreset1Installed << true;
-  QTest::newRow("方案2 installed") << ControlId::Preset2Install << nothing << true
-                                  << kPreset2Installed << true;
+  QTest::newRow("方案1 installed")
+      << ControlId::Preset1Install << nothing << true << kPreset1Installed << true;
+  QTest::newRow("方案2 installed")
+      << ControlId::Preset2Install << nothing << true << kPreset2Installed << true;
   QTest::newRow("no configuration folder")
       << ControlId::Preset1Install
       << Setup([](const Machine& machine) { fs::remove_all(machine.root() / "Local"); }) << false
@@ -363,7 +369,8 @@ void PresetButtonsTest::eachInstallCaseHasItsMessage_data() {
            writeFile(machine.data() / "larkbox", "a file where larkbox's folder belongs");
          })
       << true
-      << QStringLiteral("无法备份原来的配置，没有安装。备份文件夹：") + "{data}/larkbox/preset-backup/"
+      << QStringLiteral("无法备份原来的配置，没有安装。备份文件夹：") +
+             "{data}/larkbox/preset-backup/"
       << false;
 }
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "ini_settings.h"
 #include "presets/backup_list.h"
 #include "presets/extract_archive.h"
 #include "presets/preset_archives.h"
 #include "presets/preset_backup.h"
 #include "presets/presets.h"
-#include "ini_settings.h"
 #include "test_files.h"
 #include "zip_builder.h"
 
