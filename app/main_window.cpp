@@ -287,13 +287,14 @@ void MainWindow::setCurrentPage(ControlId control, int page) {
 }
 
 MessageAnswer MainWindow::showMessage(const Text& text, MessageKind kind) {
-  // No owner window, so the box stands on its own; application-modal, so the window
-  // takes no input while it is open. Its title is the one a Chinese desktop gives a
-  // box without a title of its own.
-  const bool question = kind == MessageKind::Question;
+  // Owned by the window (shown over it), except the exit confirmation, which stands on
+  // its own; application-modal either way, so the window takes no input while a box is
+  // open. The title is the one a Chinese desktop gives a box without a title of its own.
+  const bool question = kind != MessageKind::Information;
   QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
                   QStringLiteral("信息："), fromGbk(text),
-                  question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+                  question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                  kind == MessageKind::ExitQuestion ? nullptr : this);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setWindowModality(Qt::ApplicationModal);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

@@ -13,8 +13,11 @@
 namespace larkbox {
 
 // The buttons of a message box. Question: 确定 and 取消, 取消 the default (Esc and the
-// box's own close button answer 取消). Information: 确定 alone.
-enum class MessageKind { Information, Question };
+// box's own close button answer 取消). Information: 确定 alone. Both are owned by the
+// main window: shown over it, and it takes no input while one is open.
+// ExitQuestion: the exit confirmation, a Question in a box of its own: no owner window,
+// task-modal (no window of the program takes input while it is open).
+enum class MessageKind { Information, Question, ExitQuestion };
 enum class MessageAnswer { Ok, Cancel };
 
 class WindowControls {

@@ -28,6 +28,12 @@ bool beginsWithLocalHeader(const ByteSource& archive) {
          std::string_view(signature.data(), signature.size()) == std::string_view("PK\3\4", 4);
 }
 
+// The archive's directory, within the caps; nothing when it is not an archive we take.
+std::optional<std::vector<ZipEntry>> readEntries(const ByteSource& archive) {
+  if (!beginsWithLocalHeader(archive)) return std::nullopt;
+  return readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
+}
+
 // Every entry's place below the target; nothing when any name is absolute or climbs
 // out, so that a hostile archive is refused before anything is written.
 std::optional<std::vector<PlannedEntry>> planEntries(const std::vector<ZipEntry>& entries) {
@@ -87,6 +93,16 @@ bool unpackFile(const InputFile& archive, const ZipEntry& entry, const FolderHan
          file.setTimes(dosDateTimeToUnixSeconds(entry.dosDateTime)) && file.commit(Text(name));
 }
 
+// A file entry's path below the target, "\\" between its folders.
+std::string pathBelowTarget(const PlannedEntry& planned) {
+  std::string path;
+  for (const std::string& piece : planned.pieces) {
+    if (!path.empty()) path += '\\';
+    path += piece;
+  }
+  return path;
+}
+
 bool unpackEntry(const InputFile& archive, const FolderHandle& target,
                  const PlannedEntry& planned) {
   if (planned.isDirectory) {
@@ -103,23 +119,40 @@ bool unpackEntry(const InputFile& archive, const FolderHandle& target,
 }  // namespace
 
 std::optional<std::vector<std::string>> archiveFileNames(const ByteSource& archive) {
-  if (!beginsWithLocalHeader(archive)) return std::nullopt;
-  const std::optional<std::vector<ZipEntry>> entries =
-      readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
+  const std::optional<std::vector<ZipEntry>> entries = readEntries(archive);
   if (!entries) return std::nullopt;
   const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
   if (!plan) return std::nullopt;
   std::vector<std::string> names;
   for (const PlannedEntry& planned : *plan) {
-    if (planned.isDirectory) continue;
-    std::string name;
-    for (const std::string& piece : planned.pieces) {
-      if (!name.empty()) name += '\\';
-      name += piece;
-    }
-    names.push_back(std::move(name));
+    if (!planned.isDirectory) names.push_back(pathBelowTarget(planned));
   }
   return names;
+}
+
+ArchiveReading readArchiveFiles(const ByteSource& archive) {
+  ArchiveReading reading;
+  const std::optional<std::vector<ZipEntry>> entries = readEntries(archive);
+  if (!entries) return reading;
+  const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
+  if (!plan) return reading;
+  for (const PlannedEntry& planned : *plan) {
+    if (planned.isDirectory) continue;
+    ArchiveFile file{
+        pathBelowTarget(planned), {}, dosDateTimeToUnixSeconds(planned.entry->dosDateTime)};
+    const std::optional<std::uint64_t> dataOffset = zipEntryDataOffset(archive, *planned.entry);
+    if (!dataOffset ||
+        !unpackZipEntry(archive, *planned.entry, *dataOffset, [&file](std::span<const char> block) {
+          file.bytes.append(block.data(), block.size());
+          return true;
+        })) {
+      reading.failedEntry = Text(planned.name);
+      return reading;
+    }
+    reading.files.push_back(std::move(file));
+  }
+  reading.complete = true;
+  return reading;
 }
 
 UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath) {
@@ -133,9 +166,8 @@ UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath) {
   if (!target.isOpen()) return {kUnpackFailed, {}};
 
   const InputFile archive(archivePath);
-  if (!archive.isOpen() || !beginsWithLocalHeader(archive)) return {kUnpackFailed, {}};
-  const std::optional<std::vector<ZipEntry>> entries =
-      readZipDirectory(archive, {kMaxArchiveEntries, kMaxUnpackedBytes});
+  if (!archive.isOpen()) return {kUnpackFailed, {}};
+  const std::optional<std::vector<ZipEntry>> entries = readEntries(archive);
   if (!entries) return {kUnpackFailed, {}};
   const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
   if (!plan) return {kUnpackFailed, {}};

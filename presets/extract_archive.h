@@ -73,4 +73,24 @@ UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath);
 // name, past a cap, overlapping entries). Reads only the directory.
 std::optional<std::vector<std::string>> archiveFileNames(const ByteSource& archive);
 
+// One file of an archive, unpacked into memory.
+struct ArchiveFile final {
+  std::string name;  // as archiveFileNames gives it
+  std::string bytes;
+  std::int64_t storedTime = 0;  // the stored date and time read as UTC, seconds since 1970
+};
+
+// Every file of the archive unpacked into memory, in unpacking order, or where that
+// stopped. Refused as a whole (not complete, no entry named) for whatever makes
+// archiveFileNames give nothing; an entry that extractArchive could not unpack
+// (encrypted, another method, corrupt data, a wrong size or CRC) stops the reading,
+// and `failedEntry` names it as the archive does (GBK). The caps hold as they do for
+// extractArchive: at most kMaxUnpackedBytes are held.
+struct ArchiveReading final {
+  bool complete = false;
+  std::vector<ArchiveFile> files;
+  Text failedEntry;
+};
+ArchiveReading readArchiveFiles(const ByteSource& archive);
+
 }  // namespace larkbox

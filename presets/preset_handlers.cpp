@@ -4,6 +4,7 @@
 
 #include "presets/file_ops.h"
 #include "presets/preset_backup.h"
+#include "presets/preset_preview.h"
 #include "presets/presets.h"
 #include "presets/system_state.h"
 #include "text/gbk.h"
@@ -25,6 +26,8 @@ Text installMessage(int preset, const InstallResult& result) {
     case InstallOutcome::installed:
       return gbk(preset == 1 ? "方案1已安装，原来的配置已备份，可点击“还原”恢复。"
                              : "方案2已安装，原来的配置已备份，可点击“还原”恢复。");
+    case InstallOutcome::unchanged:
+      return presetUnchangedText(preset, {});
     case InstallOutcome::noConfigFolder:
       return gbk(kNoConfigFolder);
     case InstallOutcome::failed:
@@ -68,12 +71,26 @@ Text dataFolderOf(const PresetPlaces& places) {
 
 void installPresetClicked(WindowControls& window, int preset, const PresetPlaces& places) {
   if (preset != 1 && preset != 2) return;
+  const Text appData = appDataFolderOf(places);
+  const PresetPreview preview = previewPreset(preset, appData);
+  if (!preview.ready) {
+    window.showMessage(installMessage(preset, preview.stop), MessageKind::Information);
+    return;
+  }
+  if (!preview.plan.writesAnything()) {
+    window.showMessage(presetUnchangedText(preset, preview.plan), MessageKind::Information);
+    return;
+  }
+  if (window.showMessage(presetPreviewText(preset, preview.plan), MessageKind::Question) !=
+      MessageAnswer::Ok)
+    return;
   // The game writes its settings back when it exits, over whatever was installed.
   if (isProgramRunning(places.gameProgram) &&
       window.showMessage(gbk("游戏正在运行，退出游戏时会覆盖新的配置。仍然安装？"),
                          MessageKind::Question) != MessageAnswer::Ok)
     return;
-  const InstallResult result = installPreset(preset, appDataFolderOf(places), dataFolderOf(places));
+  // The folder is read again: the game may have written it while the preview was open.
+  const InstallResult result = installPreset(preset, appData, dataFolderOf(places));
   window.showMessage(installMessage(preset, result), MessageKind::Information);
 }
 

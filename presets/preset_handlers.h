@@ -27,10 +27,19 @@ struct PresetPlaces final {
   std::string gameProgram = "TslGame.exe";
 };
 
-// 按钮EX1 (preset 1) and 按钮EX2 (preset 2). When the game is running, first asks
-// "游戏正在运行，退出游戏时会覆盖新的配置。仍然安装？" (Question); 取消 ends the click
-// with nothing changed. Then installs (presets.h) and says, as Information:
+// 按钮EX1 (preset 1) and 按钮EX2 (preset 2). First works out what the preset would
+// change (presets.h's previewPreset, nothing written) and:
+//   - when it cannot (no configuration folder, a file that cannot be read), says so
+//     as the install would (below);
+//   - when it changes nothing, says so (preset_preview.h's presetUnchangedText,
+//     Information) and ends the click;
+//   - otherwise shows the preview (presetPreviewText) as a Question; 取消 ends the
+//     click with nothing changed.
+// Then, when the game is running, asks "游戏正在运行，退出游戏时会覆盖新的配置。仍然安装？"
+// (Question); 取消 ends the click with nothing changed. Then installs (presets.h) and
+// says, as Information:
 //   installed:      "方案1已安装，原来的配置已备份，可点击“还原”恢复。" (方案2 likewise)
+//   unchanged:      presetUnchangedText (the folder changed since the preview)
 //   noConfigFolder: "没有找到游戏的配置文件夹，请先运行一次游戏。"
 //   failed:         "安装失败，已恢复原来的配置：" + the file
 //   failedAndNotRolledBack: "安装失败，未能全部恢复原来的配置，请点击“还原”：" + the file

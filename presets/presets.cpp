@@ -1,5 +1,6 @@
 #include "presets/presets.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include "presets/folder_state.h"
 #include "presets/preset_archives.h"
 #include "presets/preset_backup.h"
-#include "presets/program_path.h"
 
 namespace larkbox {
 namespace {
@@ -17,8 +17,8 @@ constexpr const char* kConfigFolder = "..\\Local\\TslGame\\Saved\\Config\\Window
 
 Text archiveName(int n) { return n == 1 ? "fangan1.zip" : "fangan2.zip"; }
 
-Text withSeparator(const Text& folder) {
-  return endsWithSeparator(folder.str()) ? folder : concatText({folder, "\\"});
+std::span<const unsigned char> presetArchive(int n) {
+  return n == 1 ? presetArchive1 : presetArchive2;
 }
 
 // The configuration folder, opened; not open when there is no folder at the path.
@@ -27,49 +27,106 @@ FolderHandle openConfigFolder(const Text& configFolder) {
   return FolderHandle::open(configFolder);
 }
 
+// Everything an install needs before it writes: the folder, the state of the preset's
+// names in it and the plan. `stop` is `installed` when all of it was read.
+struct PresetReading {
+  InstallResult stop{InstallOutcome::installed, {}};
+  FolderHandle folder;
+  FolderState before;
+  PresetPlan plan;
+};
+
+PresetReading readForPreset(std::span<const unsigned char> archive, const Text& archiveName,
+                            const Text& configFolder) {
+  PresetReading reading;
+  reading.folder = openConfigFolder(configFolder);
+  if (!reading.folder.isOpen()) {
+    reading.stop = {InstallOutcome::noConfigFolder, {}};
+    return reading;
+  }
+  const ArchiveReading files = readArchiveFiles(MemoryBytes(archive));
+  if (!files.complete) {
+    reading.stop = {InstallOutcome::failed,
+                    files.failedEntry.empty() ? archiveName : files.failedEntry};
+    return reading;
+  }
+  std::vector<Text> names;
+  for (const ArchiveFile& file : files.files) names.emplace_back(file.name);
+  FolderStateReading before = readFolderState(reading.folder, names);
+  if (!before.complete) {
+    reading.stop = {InstallOutcome::failed, before.failedName};
+    return reading;
+  }
+  reading.before = std::move(before.state);
+  reading.plan = planPresetFiles(files.files, reading.before);
+  return reading;
+}
+
+bool isWritten(const PlannedFile& file) {
+  return file.change == PlannedChange::created || file.change == PlannedChange::merged;
+}
+
+// The part of the state the plan writes over: what the backup keeps and a roll-back
+// puts back.
+FolderState writtenPart(const FolderState& before, const PresetPlan& plan) {
+  const auto written = [&plan](const Text& name) {
+    return std::any_of(plan.files.begin(), plan.files.end(), [&name](const PlannedFile& file) {
+      return file.name == name && isWritten(file);
+    });
+  };
+  FolderState part;
+  for (const SavedFile& saved : before.saved) {
+    if (written(saved.name)) part.saved.push_back(saved);
+  }
+  for (const Text& name : before.absent) {
+    if (written(name)) part.absent.push_back(name);
+  }
+  return part;
+}
+
+bool writePlannedFile(const FolderHandle& folder, const PlannedFile& planned) {
+  NewFile file(folder);
+  return file.isOpen() && file.write(planned.bytes.data(), planned.bytes.size()) &&
+         (planned.change != PlannedChange::created || file.setTimes(planned.storedTime)) &&
+         file.commit(planned.name);
+}
+
 }  // namespace
 
 Text presetFolder(const Text& appDataFolder) { return concatText({appDataFolder, kConfigFolder}); }
 
-Text presetArchivePath(int n, const Text& appDataFolder) {
-  if (n != 1 && n != 2) return {};
-  return concatText({presetFolder(appDataFolder), archiveName(n)});
+PresetPreview previewPreset(int n, const Text& appDataFolder) {
+  if (n != 1 && n != 2) return {false, {InstallOutcome::noSuchPreset, {}}, {}};
+  PresetReading reading =
+      readForPreset(presetArchive(n), archiveName(n), presetFolder(appDataFolder));
+  if (reading.stop.outcome != InstallOutcome::installed) return {false, reading.stop, {}};
+  return {true, {}, std::move(reading.plan)};
 }
 
 InstallResult installArchive(std::span<const unsigned char> archive, const Text& archiveName,
                              const Text& configFolder, const Text& dataFolder) {
-  const FolderHandle folder = openConfigFolder(configFolder);
-  if (!folder.isOpen()) return {InstallOutcome::noConfigFolder, {}};
+  const PresetReading reading = readForPreset(archive, archiveName, configFolder);
+  if (reading.stop.outcome != InstallOutcome::installed) return reading.stop;
+  if (!reading.plan.writesAnything()) return {InstallOutcome::unchanged, {}};
 
-  const std::optional<std::vector<std::string>> names = archiveFileNames(MemoryBytes(archive));
-  if (!names) return {InstallOutcome::failed, archiveName};
-  const FolderStateReading before =
-      readFolderState(folder, std::vector<Text>(names->begin(), names->end()));
-  if (!before.complete) return {InstallOutcome::failed, before.failedName};
-
-  const BackupAddition backup = addToPresetBackup(dataFolder, before.state);
+  const FolderState before = writtenPart(reading.before, reading.plan);
+  const BackupAddition backup = addToPresetBackup(dataFolder, before);
   if (!backup.complete) return {InstallOutcome::backupFailed, presetBackupFolder(dataFolder)};
 
-  const Text archivePath = concatText({withSeparator(configFolder), archiveName});
-  UnpackResult unpacked{kUnpackFailed, {}};
-  if (writeBytesToFile(archivePath, Bytes(archive.data(), archive.size()))) {
-    unpacked = unpackArchive(archivePath, configFolder);
-    deleteFile(archivePath);
+  for (const PlannedFile& file : reading.plan.files) {
+    if (!isWritten(file) || writePlannedFile(reading.folder, file)) continue;
+    // Back to the folder as it was before the click, and the backup as it was.
+    const PutBackResult rolledBack = putBackFolderState(reading.folder, before);
+    if (!rolledBack.complete) return {InstallOutcome::failedAndNotRolledBack, file.name};
+    takeBackBackupAddition(dataFolder, backup);
+    return {InstallOutcome::failed, file.name};
   }
-  if (unpacked.result == kArchiveUnpacked) return {InstallOutcome::installed, {}};
-
-  // Back to the folder as it was before the click, and the backup as it was.
-  const Text failedFile = unpacked.failedEntry.empty() ? archiveName : unpacked.failedEntry;
-  const PutBackResult rolledBack = putBackFolderState(folder, before.state);
-  if (!rolledBack.complete) return {InstallOutcome::failedAndNotRolledBack, failedFile};
-  takeBackBackupAddition(dataFolder, backup);
-  return {InstallOutcome::failed, failedFile};
+  return {InstallOutcome::installed, {}};
 }
 
 InstallResult installPreset(int n, const Text& appDataFolder, const Text& dataFolder) {
   if (n != 1 && n != 2) return {InstallOutcome::noSuchPreset, {}};
-  return installArchive(n == 1 ? presetArchive1 : presetArchive2, archiveName(n),
-                        presetFolder(appDataFolder), dataFolder);
+  return installArchive(presetArchive(n), archiveName(n), presetFolder(appDataFolder), dataFolder);
 }
 
 RestoreResult restorePresetBackup(const Text& appDataFolder, const Text& dataFolder) {

@@ -1,17 +1,20 @@
 // Installing one of the two graphics presets into the game's per-user configuration
 // folder, and putting the player's own configuration back.
 //
-// An install writes the preset's archive into the configuration folder, unpacks it
-// over the game's files and deletes it again, as the game's presets always have been
-// installed. Around that it keeps the player's files safe: before anything is written
-// the files the preset replaces are saved (in memory for this install, and in
-// larkbox's backup, preset_backup.h, when the backup does not hold them yet), and a
-// preset that fails half-way is rolled back, so the folder is exactly as before. The
-// result is a value the window turns into a message; nothing is reported here.
+// A preset changes graphics and engine tuning only: its files are unpacked from the
+// archive into memory and merged into the player's files there (preset_plan.h says
+// how each file is treated), and each file that changes is written under a temporary
+// name and renamed into place, never through a link. Around that the installer keeps
+// the player's files safe: before anything is written the files about to change are
+// saved (in memory for this install, and in larkbox's backup, preset_backup.h, when
+// the backup does not hold them yet), and a preset that fails half-way is rolled back,
+// so the folder is exactly as before. The result is a value the window turns into a
+// message; nothing is reported here.
 #pragma once
 
 #include <span>
 
+#include "presets/preset_plan.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -22,12 +25,9 @@ namespace larkbox {
 // lies. An empty appDataFolder gives the same path relative to the current folder.
 Text presetFolder(const Text& appDataFolder);
 
-// Where preset n's archive is written: presetFolder + "fangan1.zip" or "fangan2.zip".
-// Empty for any n other than 1 or 2.
-Text presetArchivePath(int n, const Text& appDataFolder);
-
 enum class InstallOutcome {
-  installed,               // every file of the preset is in place
+  installed,               // every file the preset changes is written
+  unchanged,               // the preset changes nothing here: nothing was written
   noSuchPreset,            // a number other than 1 or 2: nothing was done
   noConfigFolder,          // presetFolder is not a folder: nothing was done
   backupFailed,            // the backup could not be completed: the folder was not touched
@@ -37,34 +37,45 @@ enum class InstallOutcome {
 
 struct InstallResult final {
   InstallOutcome outcome = InstallOutcome::noSuchPreset;
-  // failed, failedAndNotRolledBack: the first file that could not be written, as the
-  // archive names it ("Engine.ini"), or the archive's own name when the archive could
-  // not be written. backupFailed: the backup folder (presetBackupFolder).
+  // failed, failedAndNotRolledBack: the first file that could not be read or written,
+  // as the archive names it ("Engine.ini"), or the archive's own name when the archive
+  // could not be read. backupFailed: the backup folder (presetBackupFolder).
   Text file;
 };
+
+// What installing preset n would do, worked out without writing anything: steps 1 to
+// 3 of installPreset. `ready` with the plan (which may write nothing); otherwise the
+// outcome the install would stop with in `stop` (noSuchPreset, noConfigFolder, or
+// failed with the file).
+struct PresetPreview final {
+  bool ready = false;
+  InstallResult stop;
+  PresetPlan plan;
+};
+PresetPreview previewPreset(int n, const Text& appDataFolder);
 
 // Installs preset n (1 or 2) below the application-data folder, backing up into the
 // data folder (system_state.h's userDataFolder, or a test's own). In this order:
 //  1. presetFolder must be a folder, else noConfigFolder.
-//  2. The archive's file names are read from the archive in memory, and the state of
-//     those names in the folder is read (folder_state.h); a name that cannot be read
+//  2. The preset's files are unpacked from the archive in memory, and the state of
+//     their names in the folder is read (folder_state.h); a name that cannot be read
 //     or saved (a link there, an unreadable file) gives `failed` with that name, and
 //     nothing has been written anywhere.
-//  3. The backup is extended (preset_backup.h); when it cannot be, backupFailed, and
-//     nothing has been written in the configuration folder.
-//  4. The archive is written into the folder, unpacked there (extract_archive.h) and
-//     deleted, whatever the unpacking gave.
-//  5. When the unpacking stopped at an entry (or the archive could not be written),
-//     the state read in step 2 is put back: the files this install replaced get their
-//     bytes, times and attributes back, the files it created are removed; and what
-//     step 3 added to the backup is taken back. `failed`, or failedAndNotRolledBack
-//     when putting back failed somewhere.
-// The bytes an installed preset leaves are exactly those of its archive.
+//  3. The plan is worked out (preset_plan.h); when it writes nothing, `unchanged`.
+//  4. The backup is extended by the files the plan writes (preset_backup.h); when it
+//     cannot be, backupFailed, and nothing has been written in the configuration
+//     folder.
+//  5. Each file the plan writes is written, in the archive's order, under a temporary
+//     name renamed over its own (file_ops.h's NewFile); a created file takes the
+//     archive's time for it.
+//  6. When a file cannot be written, the state read in step 2 is put back: the files
+//     this install changed get their bytes, times and attributes back, the files it
+//     created are removed; and what step 4 added to the backup is taken back.
+//     `failed`, or failedAndNotRolledBack when putting back failed somewhere.
 InstallResult installPreset(int n, const Text& appDataFolder, const Text& dataFolder);
 
-// installPreset's steps 1 to 5 for any archive: `archiveName` is the file name the
-// archive is written under in configFolder. For tests of archives the program does
-// not carry (a corrupt entry).
+// installPreset's steps for any archive: `archiveName` names the archive when it
+// cannot be read. For tests of archives the program does not carry (a corrupt entry).
 InstallResult installArchive(std::span<const unsigned char> archive, const Text& archiveName,
                              const Text& configFolder, const Text& dataFolder);
 

@@ -33,7 +33,7 @@ void openProfilePage(const ProgramConstants& constants) {
 
 bool confirmExit(WindowControls& window) {
   static const Text question = utf8ToGbk("是否退出本工具！");
-  if (window.showMessage(question, MessageKind::Question) != MessageAnswer::Ok) return false;
+  if (window.showMessage(question, MessageKind::ExitQuestion) != MessageAnswer::Ok) return false;
   window.destroyLater();
   return true;
 }

@@ -338,7 +338,7 @@ void MainWindow::setCurrentPage(ControlId control, int page) {
 }
 
 MessageAnswer MainWindow::showMessage(const Text& text, MessageKind kind) {
-  return showMessageBox(wideFromGbk(text), kind);
+  return showMessageBox(window_, wideFromGbk(text), kind);
 }
 
 std::optional<Text> MainWindow::askForSecret(const Text& prompt) {

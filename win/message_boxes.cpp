@@ -136,14 +136,20 @@ class TaskModal final {
 }  // namespace
 
 unsigned messageBoxStyle(MessageKind kind) {
-  if (kind == MessageKind::Question)
-    return MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
-  return MB_OK | MB_ICONINFORMATION | MB_TASKMODAL;
+  switch (kind) {
+    case MessageKind::Information:
+      return MB_OK | MB_ICONINFORMATION;
+    case MessageKind::Question:
+      return MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2;
+    case MessageKind::ExitQuestion:
+      break;
+  }
+  return MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL;
 }
 
-MessageAnswer showMessageBox(const std::wstring& text, MessageKind kind) {
-  const int answer =
-      MessageBoxExW(nullptr, text.c_str(), kTitle, messageBoxStyle(kind), kChineseSimplified);
+MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind kind) {
+  const int answer = MessageBoxExW(kind == MessageKind::ExitQuestion ? nullptr : owner,
+                                   text.c_str(), kTitle, messageBoxStyle(kind), kChineseSimplified);
   if (kind == MessageKind::Information) return MessageAnswer::Ok;
   return answer == IDOK ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }

@@ -1,7 +1,11 @@
-// The boxes a handler may show on Windows, both without an owner window and
-// task-modal (every window of the thread takes no input while one is open), titled
-// "信息：" as a Chinese desktop titles a box without a title of its own.
+// The boxes a handler may show on Windows, titled "信息：" as a Chinese desktop titles a
+// box without a title of its own. The message boxes are owned by the main window
+// (application-modal: the owner takes no input while one is open), except the exit
+// confirmation, which is task-modal without an owner (every window of the thread
+// takes no input while it is open); so is the secret dialog.
 #pragma once
+
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -11,10 +15,11 @@
 namespace larkbox::win {
 
 // MessageBoxExW with the buttons in Chinese (确定, 取消) whatever the system's own
-// language. Question: MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL, so
-// 取消 is the default and Esc and the box's close button answer 取消. Information:
-// MB_OK | MB_ICONINFORMATION | MB_TASKMODAL, always Ok.
-MessageAnswer showMessageBox(const std::wstring& text, MessageKind kind);
+// language, owned by `owner`. Question: MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2,
+// so 取消 is the default and Esc and the box's close button answer 取消. Information:
+// MB_OK | MB_ICONINFORMATION, always Ok. ExitQuestion: the question's style with
+// MB_TASKMODAL, and no owner.
+MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind kind);
 unsigned messageBoxStyle(MessageKind kind);
 
 // A small dialog: the prompt, a masked field (ES_PASSWORD), 确定 (the default) and

@@ -467,31 +467,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(utf8(window.caption(ControlId::MicroblogLine)), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
   }
 
-  // The boxes the handlers show: the title "信息：", the text, the buttons and the
-  // answer they give.
+  // The boxes the handlers show: the title "信息：", the text, the buttons, the
+  // answer they give and their owner: the window, but for the exit confirmation, which
+  // stands on its own.
   void messageBoxes_data() {
     QTest::addColumn<larkbox::MessageKind>("kind");
     QTest::addColumn<bool>("pressOk");
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<larkbox::MessageAnswer>("answer");
+    QTest::addColumn<bool>("owned");
     using larkbox::MessageAnswer;
     using larkbox::MessageKind;
     QTest::newRow("information") << MessageKind::Information << true << QStringList{"确定"}
-                                 << MessageAnswer::Ok;
+                                 << MessageAnswer::Ok << true;
     QTest::newRow("question, 确定") << MessageKind::Question << true << QStringList{"取消", "确定"}
-                                   << MessageAnswer::Ok;
+                                    << MessageAnswer::Ok << true;
     QTest::newRow("question, Esc") << MessageKind::Question << false << QStringList{"取消", "确定"}
-                                  << MessageAnswer::Cancel;
+                                   << MessageAnswer::Cancel << true;
+    QTest::newRow("exit question, Esc")
+        << MessageKind::ExitQuestion << false << QStringList{"取消", "确定"}
+        << MessageAnswer::Cancel << false;
   }
   void messageBoxes() {
     QFETCH(larkbox::MessageKind, kind);
     QFETCH(bool, pressOk);
     QFETCH(QStringList, buttons);
     QFETCH(larkbox::MessageAnswer, answer);
+    QFETCH(bool, owned);
     QString title;
     QString text;
     QStringList seenButtons;
     QString defaultButton;
+    QWidget* owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
     QTimer::singleShot(50, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box);
@@ -499,6 +507,8 @@ class MainWindowTest : public QObject {
       text = box->text();
       for (QAbstractButton* button : box->buttons()) seenButtons << button->text();
       defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      owner = box->parentWidget();
+      modality = box->windowModality();
       if (pressOk) {
         box->button(QMessageBox::Ok)->click();
       } else {
@@ -510,7 +520,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(title, QStringLiteral("信息："));
     QCOMPARE(text, QStringLiteral("方案1已安装"));
     QCOMPARE(seenButtons, buttons);
-    if (kind == larkbox::MessageKind::Question) QCOMPARE(defaultButton, QStringLiteral("取消"));
+    if (kind != larkbox::MessageKind::Information) QCOMPARE(defaultButton, QStringLiteral("取消"));
+    QCOMPARE(owner, owned ? static_cast<QWidget*>(window_.get()) : nullptr);
+    QCOMPARE(modality, Qt::ApplicationModal);
   }
 
   void secretDialog_data() {

@@ -1,20 +1,24 @@
 // installPreset on real files: a throw-away "Roaming" folder with the game's "Local"
 // configuration folder beside it, as on a user's machine, and a throw-away data folder
 // for the backup. What the installed files hold; preset_restore_test.cpp covers the
-// backup, the roll-back and the restore.
+// backup, the roll-back and the restore, player_folder_test.cpp a player's whole
+// folder.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ini_settings.h"
 #include "presets/presets.h"
 #include "test_files.h"
 
 namespace larkbox {
 namespace {
 
+using testing::exactSnapshot;
 using testing::modificationTime;
 using testing::readFile;
+using testing::settingsOf;
 using testing::snapshot;
 using testing::TempFolder;
 using testing::utcSeconds;
@@ -27,6 +31,7 @@ struct ExpectedFile {
   std::int64_t time;
 };
 
+// The files preset 1 makes in an empty folder: its own, except GameUserSettings.ini.
 const std::vector<ExpectedFile> kPreset1 = {
     {"Compat.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 8)},
     {"DeviceProfiles.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 12)},
@@ -34,21 +39,44 @@ const std::vector<ExpectedFile> kPreset1 = {
     {"Engine.ini", 3997, utcSeconds(2017, 10, 31, 11, 57, 40)},
     {"Game.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 8)},
     {"GameplayTags.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 34)},
-    {"GameUserSettings.ini", 12216, utcSeconds(2017, 10, 31, 11, 57, 40)},
     {"Hardware.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 8)},
     {"Input.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 8)},
     {"Lightmass.ini", 2, utcSeconds(2017, 10, 30, 22, 49, 8)},
     {"Scalability.ini", 76, utcSeconds(2017, 10, 31, 11, 57, 40)},
 };
-const std::vector<ExpectedFile> kPreset2 = {
-    {"Engine.ini", 3476, utcSeconds(2017, 10, 31, 12, 25, 2)},
-    {"GameUserSettings.ini", 12220, utcSeconds(2017, 10, 31, 12, 25, 2)},
-    {"Scalability.ini", 76, utcSeconds(2017, 10, 31, 12, 25, 2)},
-};
 
-// The source files the build packs, to compare unpacked bytes with.
+// A player without GameUserSettings.ini gets the allow-listed settings alone (both
+// presets set the same ones); the game fills in the rest.
+const std::string kCreatedGameUserSettings =
+    "[ScalabilityGroups]\r\n"
+    "sg.ResolutionQuality=70.000000\r\nsg.ShadowQuality=0\r\nsg.PostProcessQuality=0\r\n"
+    "sg.EffectsQuality=0\r\nsg.FoliageQuality=0\r\nsg.ViewDistanceQuality=0\r\n"
+    "sg.AntiAliasingQuality=0\r\nsg.TextureQuality=0\r\n"
+    "\r\n"
+    "[/Script/TslGame.TslGameUserSettings]\r\n"
+    "ScreenScale=100.000000\r\nGamma=100.000000\r\n"
+    "bIsMasterSoundMute=False\r\nMasterSoundVolume=40.677963\r\n"
+    "bIsEffectSoundMute=False\r\nEffectSoundVolume=83.898308\r\n"
+    "bIsUISoundMute=False\r\nUISoundVolume=0.000000\r\n"
+    "bIsBGMSoundMute=False\r\nBGMSoundVolume=0.000000\r\n"
+    "bSavedGraphicOption=True\r\nbMotionBlur=False\r\nbUseVSync=False\r\n"
+    "AudioQualityLevel=0\r\nFrameRateLimit=1000.000000\r\nbPreloadingMap=False\r\n"
+    "bUseCharacterCapture=False\r\n";
+
+// The source files the build packs, to compare written bytes with.
 fs::path sourceFile(int preset, const std::string& name) {
   return fs::path(LARKBOX_PRESET_DATA_DIR) / ("preset" + std::to_string(preset)) / name;
+}
+
+// Whether every setting of the preset's file holds the preset's values in `bytes`.
+void expectPresetsSettings(int preset, const std::string& name, const std::string& bytes) {
+  SCOPED_TRACE(name);
+  const auto settings = settingsOf(bytes);
+  for (const auto& [key, values] : settingsOf(readFile(sourceFile(preset, name)))) {
+    const auto found = settings.find(key);
+    ASSERT_NE(found, settings.end()) << key;
+    EXPECT_EQ(found->second, values) << key;
+  }
 }
 
 class InstallPresetTest : public ::testing::Test {
@@ -71,6 +99,7 @@ class InstallPresetTest : public ::testing::Test {
   }
   InstallOutcome install(int preset) const { return install(preset, appData()); }
 
+  // The preset's own files, with the archive's times.
   void expectPresetFiles(int preset, const std::vector<ExpectedFile>& files) const {
     for (const ExpectedFile& file : files) {
       SCOPED_TRACE(file.name);
@@ -85,9 +114,13 @@ class InstallPresetTest : public ::testing::Test {
     }
   }
 
-  void expectNoArchiveLeft() const {
-    EXPECT_FALSE(fs::exists(config() / "fangan1.zip"));
-    EXPECT_FALSE(fs::exists(config() / "fangan2.zip"));
+  void expectPresetOneIntoAnEmptyFolder() const {
+    expectPresetFiles(1, kPreset1);
+    EXPECT_EQ(readFile(config() / "GameUserSettings.ini"), kCreatedGameUserSettings);
+    EXPECT_EQ(modificationTime(config() / "GameUserSettings.ini"),
+              utcSeconds(2017, 10, 31, 11, 57, 40));
+    // Nothing else: no archive, no temporary file.
+    EXPECT_EQ(snapshot(config()).size(), kPreset1.size() + 1);
   }
 
   TempFolder temp_;
@@ -95,127 +128,103 @@ class InstallPresetTest : public ::testing::Test {
 
 TEST_F(InstallPresetTest, PresetOneIntoEmptyFolderGivesItsElevenFiles) {
   EXPECT_EQ(install(1), InstallOutcome::installed);
-  expectPresetFiles(1, kPreset1);
-  EXPECT_EQ(snapshot(config()).size(), kPreset1.size());
-  expectNoArchiveLeft();
+  expectPresetOneIntoAnEmptyFolder();
 }
 
-TEST_F(InstallPresetTest, PresetTwoAfterPresetOneReplacesThreeAndKeepsTheEight) {
+// Preset 2's engine tuning is merged over preset 1's: its values win, preset 1's other
+// lines stay; both set the same graphics, and the eight empty files are left alone.
+TEST_F(InstallPresetTest, PresetTwoAfterPresetOneMergesItsEngineTuning) {
   EXPECT_EQ(install(1), InstallOutcome::installed);
+  const auto afterOne = exactSnapshot(config());
   EXPECT_EQ(install(2), InstallOutcome::installed);
-  expectPresetFiles(2, kPreset2);
-  std::vector<ExpectedFile> untouched;
-  for (const ExpectedFile& file : kPreset1) {
-    if (file.size == 2) untouched.push_back(file);
+  const std::string engine = readFile(config() / "Engine.ini");
+  expectPresetsSettings(2, "Engine.ini", engine);
+  EXPECT_EQ(settingsOf(engine).count("/script/engine.engine/shadow.preshadow"), 1u);
+  EXPECT_EQ(settingsOf(engine).at("/script/engine.renderersettings/r.viewdistancescale"),
+            std::vector<std::string>{"0.4"});
+  const auto afterTwo = exactSnapshot(config());
+  ASSERT_EQ(afterTwo.size(), afterOne.size());
+  for (const auto& [name, state] : afterOne) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(afterTwo.at(name) == state, name != "Engine.ini");
   }
-  ASSERT_EQ(untouched.size(), 8u);
-  expectPresetFiles(1, untouched);
-  EXPECT_EQ(snapshot(config()).size(), kPreset1.size());
-  expectNoArchiveLeft();
 }
 
-TEST_F(InstallPresetTest, PresetTwoReplacesWholeFilesAndLeavesOthersAlone) {
-  writeFile(config() / "GameUserSettings.ini", std::string(20000, 'x'));  // longer than new
+TEST_F(InstallPresetTest, PresetTwoMergesIntoThePlayersFilesAndLeavesOthersAlone) {
+  const std::string notSettings = std::string(20000, 'x') + "\r\n";  // ignored by the engine
+  writeFile(config() / "GameUserSettings.ini", notSettings);
   writeFile(config() / "Compat.ini", "user's own\r\n");
   writeFile(config() / "Notes.txt", "not named by the archive");
   EXPECT_EQ(install(2), InstallOutcome::installed);
-  expectPresetFiles(2, kPreset2);
+  EXPECT_EQ(readFile(config() / "GameUserSettings.ini"),
+            notSettings + "\r\n" + kCreatedGameUserSettings);
+  EXPECT_EQ(readFile(config() / "Engine.ini"), readFile(sourceFile(2, "Engine.ini")));
   EXPECT_EQ(readFile(config() / "Compat.ini"), "user's own\r\n");
   EXPECT_EQ(readFile(config() / "Notes.txt"), "not named by the archive");
 }
 
-TEST_F(InstallPresetTest, BothGameUserSettingsAreEqualWithoutTrailingEmptyLines) {
-  auto withoutTrailingEmptyLines = [](std::string text) {
-    while (text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0) {
-      text.erase(text.size() - 2);
-    }
-    return text;
-  };
-  install(1);
-  const std::string first = readFile(config() / "GameUserSettings.ini");
-  install(2);
-  const std::string second = readFile(config() / "GameUserSettings.ini");
-  EXPECT_NE(first, second);
-  EXPECT_EQ(withoutTrailingEmptyLines(first), withoutTrailingEmptyLines(second));
-}
-
-TEST_F(InstallPresetTest, InstallingTwiceGivesTheSameBytesAndTimes) {
-  for (int preset : {1, 2}) {
-    SCOPED_TRACE(preset);
-    install(preset);
-    const auto firstFiles = snapshot(config());
-    std::map<std::string, std::int64_t> firstTimes;
-    for (const auto& [name, bytes] : firstFiles)
-      firstTimes[name] = modificationTime(config() / name);
-    writeFile(config() / "Engine.ini", "changed by the user");
-    EXPECT_EQ(install(preset), InstallOutcome::installed);
-    EXPECT_EQ(snapshot(config()), firstFiles);
-    for (const auto& [name, time] : firstTimes) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(modificationTime(config() / name), time);
-    }
-    expectNoArchiveLeft();
+// A file with nothing to set is only made where the player has none, whatever the
+// player's holds.
+TEST_F(InstallPresetTest, EmptyFilesNeverReplaceThePlayers) {
+  const std::string rows[] = {"", "\r\n",
+                              "[/Script/Engine.InputSettings]\r\nbEnableMouseSmoothing=True\r\n"};
+  for (const std::string& players : rows) {
+    SCOPED_TRACE(players);
+    testing::removeAll(config());
+    fs::create_directories(config());
+    writeFile(config() / "Input.ini", players);
+    testing::setFileTimes(config() / "Input.ini", 1'500'000'000);
+    ASSERT_EQ(install(1), InstallOutcome::installed);
+    EXPECT_EQ(readFile(config() / "Input.ini"), players);
+    EXPECT_EQ(modificationTime(config() / "Input.ini"), 1'500'000'000);
+    EXPECT_EQ(readFile(config() / "Compat.ini"), "\r\n");
   }
 }
 
-TEST_F(InstallPresetTest, ReadOnlyFileIsReplacedAndLeftWritable) {
+TEST_F(InstallPresetTest, InstallingTheSamePresetAgainChangesNothing) {
+  for (int preset : {1, 2}) {
+    SCOPED_TRACE(preset);
+    testing::removeAll(config());
+    fs::create_directories(config());
+    writeFile(config() / "Engine.ini", "[Core.System]\r\nPaths=mine\r\n");
+    ASSERT_EQ(install(preset), InstallOutcome::installed);
+    const auto installed = exactSnapshot(config());
+    EXPECT_EQ(install(preset), InstallOutcome::unchanged);
+    EXPECT_EQ(exactSnapshot(config()), installed);
+  }
+}
+
+TEST_F(InstallPresetTest, APlayersFileThatIsNotTextIsLeftAsItIs) {
+  const std::string brokenUtf16("\xFF\xFE[\0A\0]\0\r\0\n\0\x3D\xD8", 14);
+  writeFile(config() / "GameUserSettings.ini", brokenUtf16);
+  writeFile(config() / "Engine.ini", std::string("\x89PNG\r\n\x1A\n\0\0", 10));
+  EXPECT_EQ(install(2), InstallOutcome::installed);
+  EXPECT_EQ(readFile(config() / "GameUserSettings.ini"), brokenUtf16);
+  EXPECT_EQ(readFile(config() / "Engine.ini"), std::string("\x89PNG\r\n\x1A\n\0\0", 10));
+  EXPECT_EQ(readFile(config() / "Scalability.ini"), readFile(sourceFile(2, "Scalability.ini")));
+}
+
+TEST_F(InstallPresetTest, ReadOnlyFileIsMergedAndLeftWritable) {
   const fs::path engine = config() / "Engine.ini";
-  writeFile(engine, "old");
+  writeFile(engine, "[Core.System]\r\nPaths=mine\r\n");
   testing::makeReadOnly(engine);
   EXPECT_EQ(install(1), InstallOutcome::installed);
-  EXPECT_EQ(readFile(engine).size(), 3997u);
+  EXPECT_EQ(readFile(engine).rfind("[Core.System]\r\nPaths=../../../Engine/Content\r\n", 0), 0u);
   EXPECT_FALSE(testing::isReadOnly(engine));
 }
 
-TEST_F(InstallPresetTest, PlantedLinkNamedLikeTheArchiveIsReplacedNeverFollowed) {
-  // The archive is written under a temporary name and renamed over fangan1.zip, then
-  // deleted: a link of that name goes, whatever it points at stays as it was.
+// The archive stays in memory: a link named like it in the folder is never used.
+TEST_F(InstallPresetTest, NoArchiveIsWrittenSoALinkNamedLikeItStays) {
   const fs::path outside = temp_.path() / "outside";
-  // Windows cannot rename a file over a link to a folder, and the link is not removed
-  // to make room: the archive cannot be written, and the install says so.
-#ifdef _WIN32
-  constexpr bool kFolderLinkIsReplaced = false;
-#else
-  constexpr bool kFolderLinkIsReplaced = true;
-#endif
-  const fs::path archive = config() / "fangan1.zip";
-  struct Row {
-    const char* label;
-    fs::path linkTarget;
-    testing::LinkKind kind;
-    bool replaced;
-  };
-  const Row rows[] = {
-      {"link to a file", outside / "precious.zip", testing::LinkKind::file, true},
-      {"dangling link", outside / "created.zip", testing::LinkKind::file, true},
-      {"link to a folder", outside / "folder", testing::LinkKind::folder, kFolderLinkIsReplaced},
-  };
-  std::string notPlanted;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.label);
-    fs::remove_all(outside);
-    fs::create_directories(outside / "folder");
-    writeFile(outside / "precious.zip", "not an archive, not ours");
-    const auto outsideBefore = testing::detailedSnapshot(outside);
-    if (!testing::plantLink(archive, row.linkTarget, row.kind)) {
-      notPlanted += std::string("\n  ") + row.label;
-      continue;
-    }
-    const auto configBefore = testing::exactSnapshot(config());
-
-    const InstallResult result = installPreset(1, appData(), dataFolder());
-    if (row.replaced) {
-      EXPECT_EQ(result.outcome, InstallOutcome::installed);
-      expectPresetFiles(1, kPreset1);
-      EXPECT_FALSE(testing::isLink(archive) || fs::exists(archive));
-    } else {
-      EXPECT_EQ(result.outcome, InstallOutcome::failed);
-      EXPECT_EQ(result.file, Text("fangan1.zip"));
-      EXPECT_EQ(testing::exactSnapshot(config()), configBefore);
-    }
-    EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
-  }
-  if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
+  fs::create_directories(outside);
+  writeFile(outside / "precious.zip", "not an archive, not ours");
+  if (!testing::plantLink(config() / "fangan1.zip", outside / "precious.zip",
+                          testing::LinkKind::file))
+    GTEST_SKIP() << "this system cannot make a symbolic link";
+  const auto outsideBefore = testing::detailedSnapshot(outside);
+  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_TRUE(testing::isLink(config() / "fangan1.zip"));
+  EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
 }
 
 TEST_F(InstallPresetTest, MissingConfigurationFolderChangesNothing) {
@@ -238,8 +247,7 @@ TEST_F(InstallPresetTest, EmptyApplicationDataFolderWorksFromTheCurrentFolder) {
   const InstallOutcome outcome = install(1, Text());
   fs::current_path(previous);
   EXPECT_EQ(outcome, InstallOutcome::installed);
-  expectPresetFiles(1, kPreset1);
-  expectNoArchiveLeft();
+  expectPresetOneIntoAnEmptyFolder();
 }
 
 TEST_F(InstallPresetTest, OtherPresetNumbersDoNothing) {
@@ -252,26 +260,17 @@ TEST_F(InstallPresetTest, OtherPresetNumbersDoNothing) {
 }
 
 TEST(PresetPaths, AreBuiltWithBackslashesAndKeepTheClimb) {
-  struct Row {
-    int preset;
-    const char* appData;
-    const char* archive;
+  const std::pair<const char*, const char*> rows[] = {
+      {"C:\\Users\\me\\AppData\\Roaming\\",
+       "C:\\Users\\me\\AppData\\Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
+      {"/home/me/Roaming\\",
+       "/home/me/Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
+      {"", "..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"},
   };
-  const Row rows[] = {
-      {1, "C:\\Users\\me\\AppData\\Roaming\\",
-       "C:\\Users\\me\\AppData\\Roaming\\.."
-       "\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan1.zip"},
-      {2, "/home/me/Roaming\\",
-       "/home/me/Roaming\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan2.zip"},
-      {1, "", "..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\fangan1.zip"},
-      {3, "C:\\", ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.archive);
-    EXPECT_EQ(presetArchivePath(row.preset, row.appData), Text(row.archive));
+  for (const auto& [appData, folder] : rows) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(presetFolder(appData), Text(folder));
   }
-  EXPECT_EQ(presetFolder("C:\\R\\"),
-            Text("C:\\R\\..\\Local\\TslGame\\Saved\\Config\\WindowsNoEditor\\"));
 }
 
 }  // namespace

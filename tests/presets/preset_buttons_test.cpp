@@ -1,8 +1,8 @@
 // The tools page's buttons in the real window, clicked offscreen: the two presets
-// install into a throw-away configuration folder handed to the window as its
-// application-data folder, "还原" restores from a throw-away data folder, and every
-// click answers with the message box of its case, answered here through the real
-// QMessageBox.
+// show what they change and install into a throw-away configuration folder handed to
+// the window as its application-data folder, "还原" restores from a throw-away data
+// folder, and every click answers with the message boxes of its case, answered here
+// through the real QMessageBox.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/main_window.h"
+#include "ini_settings.h"
 #include "presets/preset_backup.h"
 #include "presets/presets.h"
 #include "stats/lookup_session.h"
@@ -39,15 +40,15 @@ using larkbox::testing::TempFolder;
 using larkbox::testing::writeFile;
 namespace fs = std::filesystem;
 
-using Sizes = std::map<std::string, std::size_t>;
-Q_DECLARE_METATYPE(Sizes)
+using Names = std::vector<std::string>;
+Q_DECLARE_METATYPE(Names)
 using Buttons = std::vector<ControlId>;
 Q_DECLARE_METATYPE(Buttons)
 Q_DECLARE_METATYPE(ControlId)
 
 namespace {
 
-enum class Answer { Ok, Cancel };
+enum class Answer { Ok, Cancel, Escape };
 
 // What the test saw of one message box.
 struct SeenBox {
@@ -56,6 +57,8 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
   QString defaultButton;
+  QString escapeButton;
+  bool ownedByTheWindow = false;
 };
 
 // Answers the message boxes a click opens, in turn, with the given answers (确定 when
@@ -81,9 +84,15 @@ class BoxAnswerer final {
     for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
     seen.buttons.sort();
     seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+    seen.ownedByTheWindow = qobject_cast<MainWindow*>(box->parentWidget()) != nullptr;
     const Answer answer = seen_.size() < answers_.size() ? answers_[seen_.size()] : Answer::Ok;
     seen_.push_back(seen);
-    box->button(answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    if (answer == Answer::Escape) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      box->button(answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    }
   }
 
   std::vector<Answer> answers_;
@@ -114,24 +123,26 @@ class RunningProgram final {
   pid_t pid_ = -1;
 };
 
-const Sizes kPreset1 = {
-    {"Compat.ini", 2},      {"DeviceProfiles.ini", 2},      {"EditorPerProjectUserSettings.ini", 2},
-    {"Engine.ini", 3997},   {"Game.ini", 2},                {"GameplayTags.ini", 2},
-    {"GameUserSettings.ini", 12216}, {"Hardware.ini", 2},  {"Input.ini", 2},
-    {"Lightmass.ini", 2},   {"Scalability.ini", 76},
-};
-
-Sizes withPresetTwo(Sizes sizes) {
-  sizes["Engine.ini"] = 3476;
-  sizes["GameUserSettings.ini"] = 12220;
-  sizes["Scalability.ini"] = 76;
-  return sizes;
-}
+const std::vector<std::string> kPreset1Files = {"Compat.ini",
+                                                "DeviceProfiles.ini",
+                                                "EditorPerProjectUserSettings.ini",
+                                                "Engine.ini",
+                                                "Game.ini",
+                                                "GameplayTags.ini",
+                                                "Hardware.ini",
+                                                "GameUserSettings.ini",
+                                                "Input.ini",
+                                                "Lightmass.ini",
+                                                "Scalability.ini"};
+const std::vector<std::string> kPreset2Files = {"Engine.ini", "GameUserSettings.ini",
+                                                "Scalability.ini"};
 
 const QString kPreset1Installed = QStringLiteral("方案1已安装，原来的配置已备份，可点击“还原”恢复。");
 const QString kPreset2Installed = QStringLiteral("方案2已安装，原来的配置已备份，可点击“还原”恢复。");
 const QString kGameRunning = QStringLiteral("游戏正在运行，退出游戏时会覆盖新的配置。仍然安装？");
 const QString kRestoreQuestion = QStringLiteral("恢复安装方案前的配置？");
+const QString kPreviewOpening = QStringLiteral("将修改以下设置（当前 → 安装后）：\n");
+const QString kStays = QStringLiteral("你的按键、灵敏度、分辨率、语言和其他个人设置保持不变。");
 
 // A throw-away machine: the game's folders, the player's own files in its
 // configuration folder, a data folder for the backup, and the window built on them.
@@ -194,6 +205,7 @@ void checkInformation(const SeenBox& box, const QString& text) {
   QCOMPARE(box.text, text);
   QCOMPARE(box.icon, QMessageBox::Information);
   QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+  QVERIFY(box.ownedByTheWindow);
 }
 
 void checkQuestion(const SeenBox& box, const QString& text) {
@@ -202,6 +214,21 @@ void checkQuestion(const SeenBox& box, const QString& text) {
   QCOMPARE(box.icon, QMessageBox::Question);
   QCOMPARE(box.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
   QCOMPARE(box.defaultButton, QStringLiteral("取消"));
+  QCOMPARE(box.escapeButton, QStringLiteral("取消"));
+  QVERIFY(box.ownedByTheWindow);
+}
+
+// The preview of preset n: a question that lists the changes and says what stays.
+void checkPreview(const SeenBox& box, int preset) {
+  QCOMPARE(box.icon, QMessageBox::Question);
+  QCOMPARE(box.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+  QCOMPARE(box.defaultButton, QStringLiteral("取消"));
+  QCOMPARE(box.escapeButton, QStringLiteral("取消"));
+  QVERIFY(box.ownedByTheWindow);
+  QCOMPARE(box.title, QStringLiteral("信息："));
+  QVERIFY2(box.text.startsWith(QStringLiteral("安装方案%1").arg(preset) + kPreviewOpening),
+           qPrintable(box.text));
+  QVERIFY(box.text.contains(kStays));
 }
 
 // Prepares the machine for one row of a table.
@@ -218,77 +245,139 @@ class PresetButtonsTest final : public QObject {
  private slots:
   void clicksInstallIntoTheGivenFolder_data();
   void clicksInstallIntoTheGivenFolder();
+  void thePreviewComesFirstAndOnlyOkInstalls_data();
+  void thePreviewComesFirstAndOnlyOkInstalls();
+  void aPresetThatChangesNothingSaysSo();
   void eachInstallCaseHasItsMessage_data();
   void eachInstallCaseHasItsMessage();
-  void runningGameIsAskedAboutFirst_data();
-  void runningGameIsAskedAboutFirst();
+  void runningGameIsAskedAboutAfterThePreview_data();
+  void runningGameIsAskedAboutAfterThePreview();
   void restoreAsksAndAnswers_data();
   void restoreAsksAndAnswers();
 };
 
 void PresetButtonsTest::clicksInstallIntoTheGivenFolder_data() {
   QTest::addColumn<Buttons>("buttons");
-  QTest::addColumn<Sizes>("expected");
-  QTest::newRow("按钮EX1") << Buttons{ControlId::Preset1Install} << kPreset1;
-  QTest::newRow("按钮EX2") << Buttons{ControlId::Preset2Install}
-                          << Sizes{{"Engine.ini", 3476}, {"GameUserSettings.ini", 12220},
-                                   {"Scalability.ini", 76}};
+  QTest::addColumn<Names>("expected");
+  QTest::newRow("按钮EX1") << Buttons{ControlId::Preset1Install} << kPreset1Files;
+  QTest::newRow("按钮EX2") << Buttons{ControlId::Preset2Install} << kPreset2Files;
   QTest::newRow("按钮EX1 then 按钮EX2")
-      << Buttons{ControlId::Preset1Install, ControlId::Preset2Install} << withPresetTwo(kPreset1);
+      << Buttons{ControlId::Preset1Install, ControlId::Preset2Install} << kPreset1Files;
 }
 
 void PresetButtonsTest::clicksInstallIntoTheGivenFolder() {
   QFETCH(Buttons, buttons);
-  QFETCH(Sizes, expected);
+  QFETCH(Names, expected);
   Machine machine;
   const std::vector<SeenBox> boxes = click(machine, buttons);
-  QCOMPARE(boxes.size(), buttons.size());
+  // Each click: the preview, answered 确定, then the answer.
+  QCOMPARE(boxes.size(), 2 * buttons.size());
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int preset = buttons[i] == ControlId::Preset1Install ? 1 : 2;
+    checkPreview(boxes[2 * i], preset);
+    checkInformation(boxes[2 * i + 1], preset == 1 ? kPreset1Installed : kPreset2Installed);
+  }
 
   const auto files = snapshot(machine.config());
   QCOMPARE(files.size(), expected.size());
-  for (const auto& [name, size] : expected) {
-    QVERIFY2(files.count(name) == 1, name.c_str());
-    QCOMPARE(files.at(name).size(), size);
-  }
-  QVERIFY(!fs::exists(machine.config() / "fangan1.zip"));
-  QVERIFY(!fs::exists(machine.config() / "fangan2.zip"));
+  for (const std::string& name : expected) QVERIFY2(files.count(name) == 1, name.c_str());
+  // The player's own line stays, the preset's graphics are merged in.
+  const std::string settings = files.at("GameUserSettings.ini");
+  QVERIFY(settings.starts_with("player's key bindings\r\n"));
+  QCOMPARE(larkbox::testing::settingsOf(settings).at("scalabilitygroups/sg.shadowquality"),
+           std::vector<std::string>{"0"});
   // The player's own files are in the backup.
   QCOMPARE(readFile(machine.backup() / "files" / "GameUserSettings.ini"),
            std::string("player's key bindings\r\n"));
 }
 
+void PresetButtonsTest::thePreviewComesFirstAndOnlyOkInstalls_data() {
+  QTest::addColumn<Answer>("answer");
+  QTest::addColumn<bool>("installs");
+  QTest::newRow("取消 writes nothing") << Answer::Cancel << false;
+  QTest::newRow("Esc writes nothing") << Answer::Escape << false;
+  QTest::newRow("确定 installs") << Answer::Ok << true;
+}
+
+void PresetButtonsTest::thePreviewComesFirstAndOnlyOkInstalls() {
+  QFETCH(Answer, answer);
+  QFETCH(bool, installs);
+  Machine machine;
+  const auto before = exactSnapshot(machine.root());
+
+  const std::vector<SeenBox> boxes = click(machine, {ControlId::Preset2Install}, {answer});
+  QVERIFY(!boxes.empty());
+  checkPreview(boxes[0], 2);
+  // The player's file has none of the graphics yet: each is listed from the default.
+  QVERIFY2(boxes[0].text.contains(QStringLiteral("\n阴影质量：默认 → 0（最低）\n")),
+           qPrintable(boxes[0].text));
+  QVERIFY(boxes[0].text.contains(QStringLiteral("\n总音量：默认 → 40.68\n")));
+  QVERIFY(boxes[0].text.contains(QStringLiteral("\nEngine.ini：修改 125 项引擎设置\n")));
+  QVERIFY(boxes[0].text.contains(QStringLiteral("\nScalability.ini：新建，含 1 项引擎设置\n")));
+  QVERIFY(!boxes[0].text.contains(QStringLiteral("分辨率：")));
+  if (!installs) {
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(exactSnapshot(machine.root()), before);
+  } else {
+    QCOMPARE(boxes.size(), std::size_t{2});
+    checkInformation(boxes[1], kPreset2Installed);
+    QCOMPARE(readFile(machine.config() / "Scalability.ini").size(), std::size_t{76});
+  }
+}
+
+void PresetButtonsTest::aPresetThatChangesNothingSaysSo() {
+  Machine machine;
+  QCOMPARE(larkbox::installPreset(1, machine.appData(), machine.dataFolder()).outcome,
+           larkbox::InstallOutcome::installed);
+  const auto before = exactSnapshot(machine.root());
+  const std::vector<SeenBox> boxes = click(machine, {ControlId::Preset1Install});
+  QCOMPARE(boxes.size(), std::size_t{1});
+  checkInformation(boxes[0], QStringLiteral("方案1不会改变你的任何设置，没有写入任何文件。"));
+  QCOMPARE(exactSnapshot(machine.root()), before);
+}
+
 void PresetButtonsTest::eachInstallCaseHasItsMessage_data() {
   QTest::addColumn<ControlId>("button");
   QTest::addColumn<Setup>("setup");
+  QTest::addColumn<bool>("previewFirst");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("changesFolder");
   const Setup nothing = [](const Machine&) {};
-  QTest::newRow("方案1 installed") << ControlId::Preset1Install << nothing << kPreset1Installed
-                                  << true;
-  QTest::newRow("方案2 installed") << ControlId::Preset2Install << nothing << kPreset2Installed
-                                  << true;
+  QTest::newRow("方案1 installed")
+      << ControlId::Preset1Install << nothing << true << kPreset1Installed << true;
+  QTest::newRow("方案2 installed")
+      << ControlId::Preset2Install << nothing << true << kPreset2Installed << true;
   QTest::newRow("no configuration folder")
       << ControlId::Preset1Install
-      << Setup([](const Machine& machine) { fs::remove_all(machine.root() / "Local"); })
+      << Setup([](const Machine& machine) { fs::remove_all(machine.root() / "Local"); }) << false
       << QStringLiteral("没有找到游戏的配置文件夹，请先运行一次游戏。") << false;
+  QTest::newRow("a file that cannot be read")
+      << ControlId::Preset2Install << Setup([](const Machine& machine) {
+           fs::remove(machine.config() / "Engine.ini");
+           fs::create_symlink(machine.root() / "elsewhere.ini", machine.config() / "Engine.ini");
+         })
+      << false << QStringLiteral("安装失败，已恢复原来的配置：Engine.ini") << false;
   QTest::newRow("a file that cannot be written")
       << ControlId::Preset2Install << Setup([](const Machine& machine) {
            fs::remove(machine.config() / "GameUserSettings.ini");
            fs::create_directory(machine.config() / "GameUserSettings.ini");
          })
-      << QStringLiteral("安装失败，已恢复原来的配置：GameUserSettings.ini") << false;
+      << true << QStringLiteral("安装失败，已恢复原来的配置：GameUserSettings.ini") << false;
   QTest::newRow("no room for the backup")
       << ControlId::Preset1Install << Setup([](const Machine& machine) {
            fs::create_directories(machine.data());
            writeFile(machine.data() / "larkbox", "a file where larkbox's folder belongs");
          })
-      << QStringLiteral("无法备份原来的配置，没有安装。备份文件夹：") + "{data}/larkbox/preset-backup/"
+      << true
+      << QStringLiteral("无法备份原来的配置，没有安装。备份文件夹：") +
+             "{data}/larkbox/preset-backup/"
       << false;
 }
 
 void PresetButtonsTest::eachInstallCaseHasItsMessage() {
   QFETCH(ControlId, button);
   QFETCH(Setup, setup);
+  QFETCH(bool, previewFirst);
   QFETCH(QString, message);
   QFETCH(bool, changesFolder);
   Machine machine;
@@ -297,35 +386,38 @@ void PresetButtonsTest::eachInstallCaseHasItsMessage() {
   const auto before = exactSnapshot(machine.root() / "Local");
 
   const std::vector<SeenBox> boxes = click(machine, {button});
-  QCOMPARE(boxes.size(), std::size_t{1});
-  checkInformation(boxes[0], message);
+  QCOMPARE(boxes.size(), std::size_t{previewFirst ? 2u : 1u});
+  if (previewFirst) checkPreview(boxes[0], button == ControlId::Preset1Install ? 1 : 2);
+  checkInformation(boxes.back(), message);
   QCOMPARE(exactSnapshot(machine.root() / "Local") != before, changesFolder);
 }
 
-void PresetButtonsTest::runningGameIsAskedAboutFirst_data() {
+void PresetButtonsTest::runningGameIsAskedAboutAfterThePreview_data() {
   QTest::addColumn<Answer>("answer");
   QTest::newRow("取消 changes nothing") << Answer::Cancel;
   QTest::newRow("确定 installs") << Answer::Ok;
 }
 
-void PresetButtonsTest::runningGameIsAskedAboutFirst() {
+void PresetButtonsTest::runningGameIsAskedAboutAfterThePreview() {
   QFETCH(Answer, answer);
   Machine machine;
   const TempFolder programs;
   const RunningProgram game(programs.path(), gameProgramForTest());
   const auto before = exactSnapshot(machine.root());
 
-  const std::vector<SeenBox> boxes = click(machine, {ControlId::Preset1Install}, {answer});
-  QVERIFY(!boxes.empty());
-  checkQuestion(boxes[0], kGameRunning);
+  const std::vector<SeenBox> boxes =
+      click(machine, {ControlId::Preset1Install}, {Answer::Ok, answer});
+  QVERIFY(boxes.size() >= 2);
+  checkPreview(boxes[0], 1);
+  checkQuestion(boxes[1], kGameRunning);
   if (answer == Answer::Cancel) {
-    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.size(), std::size_t{2});
     QCOMPARE(exactSnapshot(machine.root()), before);
     QVERIFY(!fs::exists(machine.data()));
   } else {
-    QCOMPARE(boxes.size(), std::size_t{2});
-    checkInformation(boxes[1], kPreset1Installed);
-    QCOMPARE(readFile(machine.config() / "Engine.ini").size(), std::size_t{3997});
+    QCOMPARE(boxes.size(), std::size_t{3});
+    checkInformation(boxes[2], kPreset1Installed);
+    QCOMPARE(readFile(machine.config() / "Compat.ini"), std::string("\r\n"));
   }
 }
 

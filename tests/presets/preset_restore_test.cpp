@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ini_settings.h"
 #include "presets/backup_list.h"
 #include "presets/extract_archive.h"
 #include "presets/preset_archives.h"
@@ -146,7 +147,8 @@ TEST_F(PresetRestoreTest, InstallThenRestoreGivesBackEveryByteTimeAndMode) {
   const InstallResult installed = install(1);
   EXPECT_EQ(installed.outcome, InstallOutcome::installed);
   EXPECT_NE(exactSnapshot(config()), before);
-  EXPECT_EQ(readFile(config() / "Engine.ini").size(), 3997u);
+  EXPECT_EQ(testing::settingsOf(readFile(config() / "Engine.ini")).at("core.system/paths").front(),
+            "../../../Engine/Content");
 
   const RestoreResult restored = restore();
   EXPECT_EQ(restored.outcome, RestoreOutcome::restored);
@@ -188,23 +190,28 @@ TEST_F(PresetRestoreTest, LaterPresetsNeverOverwriteTheFirstBackup) {
   struct Row {
     const char* label;
     std::vector<int> presets;
+    std::vector<InstallOutcome> outcomes;
     std::vector<std::string> listed;  // the list after the last preset
   };
+  using enum InstallOutcome;
   const Row rows[] = {
       {"1 then 2",
        {1, 2},
+       {installed, installed},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini",
         "created Compat.ini", "created DeviceProfiles.ini",
         "created EditorPerProjectUserSettings.ini", "created Game.ini", "created GameplayTags.ini",
         "created Hardware.ini", "created Input.ini", "created Lightmass.ini"}},
       {"2 then 1",
        {2, 1},
+       {installed, installed},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini",
         "created Compat.ini", "created DeviceProfiles.ini",
         "created EditorPerProjectUserSettings.ini", "created Game.ini", "created GameplayTags.ini",
         "created Hardware.ini", "created Input.ini", "created Lightmass.ini"}},
-      {"2 twice",
+      {"2 twice: the second changes nothing, not even the backup",
        {2, 2},
+       {installed, unchanged},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini"}},
   };
   for (const Row& row : rows) {
@@ -214,8 +221,8 @@ TEST_F(PresetRestoreTest, LaterPresetsNeverOverwriteTheFirstBackup) {
     writePlayersFiles();
     const Listing before = exactSnapshot(config());
     std::string firstList;
-    for (const int preset : row.presets) {
-      ASSERT_EQ(install(preset).outcome, InstallOutcome::installed);
+    for (std::size_t i = 0; i < row.presets.size(); ++i) {
+      ASSERT_EQ(install(row.presets[i]).outcome, row.outcomes[i]);
       if (firstList.empty()) firstList = readFile(backup() / "list.txt");
     }
     EXPECT_EQ(names(backupList()), row.listed);
@@ -259,22 +266,22 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
        },
        "GameUserSettings.ini"},
 #else
-      {"a full disk: files may not grow past 8000 bytes",
+      {"a full disk: files may not grow past 2000 bytes",
        [](const fs::path&) {
-         // The archive (about 6 KB) and the first entries fit; GameUserSettings.ini
-         // (12216 bytes) does not. The write fails with EFBIG as on a full disk.
+         // The backup and the first files fit; Engine.ini (4 KB, merged) does not. The
+         // write fails with EFBIG as on a full disk.
          ::signal(SIGXFSZ, SIG_IGN);
          rlimit previous{};
          ::getrlimit(RLIMIT_FSIZE, &previous);
          rlimit small = previous;
-         small.rlim_cur = 8000;
+         small.rlim_cur = 2000;
          ::setrlimit(RLIMIT_FSIZE, &small);
          return std::function<void()>([previous] {
            ::setrlimit(RLIMIT_FSIZE, &previous);
            ::signal(SIGXFSZ, SIG_DFL);
          });
        },
-       "GameUserSettings.ini"},
+       "Engine.ini"},
 #endif
   };
   for (const Row& row : rows) {
@@ -295,7 +302,9 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
   }
 }
 
-TEST_F(PresetRestoreTest, CorruptEntryHalfWayIsRolledBack) {
+// The archive is unpacked in memory first: an entry that does not unpack stops the
+// install before anything is written.
+TEST_F(PresetRestoreTest, CorruptEntryStopsTheInstallBeforeAnythingIsWritten) {
   writePlayersFiles();
   using testing::BuiltEntry;
   testing::BuiltEntry broken{"Scalability.ini", "[ScalabilitySettings]\r\n"};

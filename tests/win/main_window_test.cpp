@@ -497,6 +497,8 @@ TEST_F(WindowTest, TheBusyCursor) {
 
 // ---- Boxes --------------------------------------------------------------------------
 
+// The handlers' boxes are owned by the window (application-modal: the window takes
+// no input while one is open); the exit confirmation stands on its own, task-modal.
 TEST_F(WindowTest, MessageBoxes) {
   struct Row {
     const char* what;
@@ -527,6 +529,11 @@ TEST_F(WindowTest, MessageBoxes) {
        BoxAnswer::CloseBox,
        {L"取消", L"确定"},
        MessageAnswer::Cancel},
+      {"exit question, Esc",
+       MessageKind::ExitQuestion,
+       BoxAnswer::EscapeKey,
+       {L"取消", L"确定"},
+       MessageAnswer::Cancel},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -537,20 +544,22 @@ TEST_F(WindowTest, MessageBoxes) {
     EXPECT_EQ(seen->title, L"信息：");
     EXPECT_EQ(seen->text, L"方案1已安装");
     EXPECT_EQ(seen->buttons, row.buttons);
-    EXPECT_FALSE(seen->hasOwner);
-    EXPECT_FALSE(seen->ownerWindowEnabled);  // task-modal
-    const bool question = row.kind == MessageKind::Question;
+    EXPECT_EQ(seen->owner, row.kind == MessageKind::ExitQuestion ? nullptr : handle());
+    EXPECT_FALSE(seen->ownerWindowEnabled);
+    const bool question = row.kind != MessageKind::Information;
     EXPECT_EQ(seen->defaultButton, std::optional<int>(question ? IDCANCEL : IDOK));
     EXPECT_EQ(seen->icon, LoadIconW(nullptr, question ? IDI_QUESTION : IDI_INFORMATION));
     EXPECT_TRUE(IsWindowEnabled(handle()));
   }
 }
 
-// The styles as Windows names them: 0x2121 for a question (MB_OKCANCEL,
-// MB_ICONQUESTION, MB_DEFBUTTON2, MB_TASKMODAL), 0x2040 for information.
+// The styles as Windows names them: 0x121 for a question (MB_OKCANCEL,
+// MB_ICONQUESTION, MB_DEFBUTTON2), 0x40 for information, and 0x2121 for the exit
+// question (MB_TASKMODAL added).
 TEST(MessageBoxStyle, AsWindowsNamesIt) {
-  EXPECT_EQ(messageBoxStyle(MessageKind::Question), 0x2121U);
-  EXPECT_EQ(messageBoxStyle(MessageKind::Information), 0x2040U);
+  EXPECT_EQ(messageBoxStyle(MessageKind::Question), 0x121U);
+  EXPECT_EQ(messageBoxStyle(MessageKind::Information), 0x40U);
+  EXPECT_EQ(messageBoxStyle(MessageKind::ExitQuestion), 0x2121U);
 }
 
 TEST_F(WindowTest, TheSecretDialog) {
@@ -570,7 +579,7 @@ TEST_F(WindowTest, TheSecretDialog) {
     EXPECT_EQ(seen->title, L"信息：");
     EXPECT_EQ(seen->buttons, (std::vector<std::wstring>{L"取消", L"确定"}));
     EXPECT_EQ(seen->defaultButton, std::optional<int>(IDOK));
-    EXPECT_FALSE(seen->hasOwner);
+    EXPECT_EQ(seen->owner, nullptr);
     EXPECT_FALSE(seen->ownerWindowEnabled);
     EXPECT_EQ(prompt, L"请输入密钥");
     EXPECT_TRUE(fieldStyle & ES_PASSWORD);

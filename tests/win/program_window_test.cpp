@@ -2,8 +2,8 @@
 // one binding table), under Wine on the test run's display, against the local
 // statistics service and image server on the build machine: the default avatar at
 // start, the overview and squad look-ups clicked as a player clicks them, preset 1
-// installed into the Wine prefix's own game folder with its answer, a link label, and
-// the exit box on the power switch.
+// previewed and installed into the Wine prefix's own game folder with its answers, a
+// link label, and the exit box on the power switch.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -48,6 +48,17 @@ const ControlId kSquadLabels[] = {ControlId::SquadRounds, ControlId::SquadTop10s
                                   ControlId::SquadWins, ControlId::SquadMostKills,
                                   ControlId::SquadKda};
 
+fs::path knownFolder(int folder) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return path;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 class ProgramWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +81,49 @@ class ProgramWindowTest : public ::testing::Test {
   void click(ControlId id) { clickAt(handle(), centreOf(window().view(id).area)); }
   static POINT centreOf(const RECT& rect) {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+
+  // Clicks the control and answers the boxes the click opens, in turn; the boxes seen.
+  // Each next box is looked for once the one before is gone.
+  std::vector<testing::SeenBox> clickAndAnswer(ControlId id, std::vector<BoxAnswer> answers) {
+    std::vector<testing::SeenBox> seen;
+    std::atomic<bool> finished = false;
+    std::thread boxes([&] {
+      for (const BoxAnswer answer : answers) {
+        std::optional<testing::SeenBox> box;
+        {
+          BoxWatcher watcher(handle(), answer);
+          box = watcher.seen();
+        }
+        if (!box) break;
+        seen.push_back(*box);
+        while (IsWindow(box->handle)) Sleep(10);
+      }
+      finished = true;
+    });
+    click(id);
+    const bool answered = pumpUntil([&] { return finished.load(); });
+    boxes.join();
+    EXPECT_TRUE(answered);
+    pumpPending();
+    return seen;
+  }
+
+  // The prefix's game folder, emptied, as a game that has run once leaves it.
+  static fs::path freshConfigFolder() {
+    const fs::path roaming = knownFolder(CSIDL_APPDATA);
+    const fs::path local = roaming.parent_path() / "Local";
+    const fs::path config = local / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
+    fs::remove_all(config);
+    fs::remove_all(local / "larkbox");
+    fs::create_directories(config);
+    return config;
+  }
+
+  void showToolsPage() {
+    click(ControlId::ToolsButton);
+    ASSERT_TRUE(pumpUntil([this] { return window().currentPage(ControlId::Pages) == 2; }));
+    pumpPending();
   }
 
   std::vector<std::string> captions(std::span<const ControlId> labels) {
@@ -184,15 +238,64 @@ std::int64_t modificationTime(const fs::path& path) {
   return static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+// What the preview of preset 1 says first, and what it says stays.
+constexpr const char* kPreviewOpening = "安装方案1将修改以下设置（当前 → 安装后）：\n";
+constexpr const char* kStays = "你的按键、灵敏度、分辨率、语言和其他个人设置保持不变。";
+
+void expectPreview(const testing::SeenBox& box, HWND window) {
+  EXPECT_EQ(box.title, L"信息：");
+  EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"取消", L"确定"}));
+  EXPECT_EQ(box.defaultButton, std::optional<int>(IDCANCEL));
+  EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_QUESTION));
+  EXPECT_EQ(box.owner, window);
+  const std::string text = utf8FromWide(box.text);
+  EXPECT_EQ(text.rfind(kPreviewOpening, 0), 0u) << text;
+  EXPECT_NE(text.find(kStays), std::string::npos) << text;
 }
 
-fs::path knownFolder(int folder) {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  return path;
+// The player's own settings: the preview lists the graphics that change, 取消 and Esc
+// write nothing, 确定 installs.
+TEST_F(ProgramWindowTest, ThePresetPreviewComesFirstAndOnlyOkInstalls) {
+  struct Row {
+    const char* what;
+    BoxAnswer answer;
+    bool installs;
+  };
+  const Row rows[] = {{"取消", BoxAnswer::Cancel, false},
+                      {"Esc", BoxAnswer::EscapeKey, false},
+                      {"确定", BoxAnswer::Ok, true}};
+  const std::string players =
+      "[ScalabilityGroups]\r\nsg.ShadowQuality=3\r\n\r\n"
+      "[/Script/TslGame.TslGameUserSettings]\r\nResolutionSizeX=2560\r\nCultureName=en\r\n";
+  showToolsPage();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path config = freshConfigFolder();
+    { std::ofstream(config / "GameUserSettings.ini", std::ios::binary) << players; }
+
+    // An answer for each box the click should open: after 取消 or Esc there is none.
+    const std::vector<testing::SeenBox> boxes = clickAndAnswer(
+        ControlId::Preset1Install,
+        row.installs ? std::vector{row.answer, BoxAnswer::Ok} : std::vector{row.answer});
+    ASSERT_EQ(boxes.size(), row.installs ? 2u : 1u);
+    expectPreview(boxes[0], handle());
+    const std::string preview = utf8FromWide(boxes[0].text);
+    EXPECT_NE(preview.find("\n阴影质量：3 → 0（最低）\n"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("\nEngine.ini：新建，含 145 项引擎设置\n"), std::string::npos);
+
+    const std::string now = readFile(config / "GameUserSettings.ini");
+    if (!row.installs) {
+      EXPECT_EQ(now, players);
+      std::size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config)) ++files;
+      EXPECT_EQ(files, 1u);
+      continue;
+    }
+    EXPECT_EQ(utf8FromWide(boxes[1].text), "方案1已安装，原来的配置已备份，可点击“还原”恢复。");
+    EXPECT_EQ(boxes[1].owner, handle());
+    EXPECT_NE(now.find("sg.ShadowQuality=0\r\n"), std::string::npos);
+    EXPECT_NE(now.find("ResolutionSizeX=2560\r\nCultureName=en\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(ProgramWindowTest, PresetOneInstallsIntoThePrefixsGameFolderAndSaysSo) {
@@ -210,36 +313,36 @@ TEST_F(ProgramWindowTest, PresetOneInstallsIntoThePrefixsGameFolderAndSaysSo) {
       {"Scalability.ini", utcSeconds(2017, 10, 31, 11, 57, 40)},
   };
   // The game's folder as a game that has run once leaves it, beside the roaming folder.
-  const fs::path roaming = knownFolder(CSIDL_APPDATA);
-  ASSERT_FALSE(roaming.empty());
-  const fs::path config =
-      roaming.parent_path() / "Local" / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
-  fs::remove_all(config);
-  fs::create_directories(config);
+  ASSERT_FALSE(knownFolder(CSIDL_APPDATA).empty());
+  const fs::path config = freshConfigFolder();
 
-  click(ControlId::ToolsButton);
-  ASSERT_TRUE(pumpUntil([this] { return window().currentPage(ControlId::Pages) == 2; }));
-  pumpPending();
-  BoxWatcher watcher(handle(), BoxAnswer::ReturnKey);
-  click(ControlId::Preset1Install);
-  const std::optional<testing::SeenBox> seen = watcher.seen();
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->title, L"信息：");
-  EXPECT_EQ(utf8FromWide(seen->text), "方案1已安装，原来的配置已备份，可点击“还原”恢复。");
-  EXPECT_EQ(seen->buttons, (std::vector<std::wstring>{L"确定"}));
-  pumpPending();
+  showToolsPage();
+  const std::vector<testing::SeenBox> boxes =
+      clickAndAnswer(ControlId::Preset1Install, {BoxAnswer::Ok, BoxAnswer::ReturnKey});
+  ASSERT_EQ(boxes.size(), 2u);
+  expectPreview(boxes[0], handle());
+  EXPECT_EQ(boxes[1].title, L"信息：");
+  EXPECT_EQ(utf8FromWide(boxes[1].text), "方案1已安装，原来的配置已备份，可点击“还原”恢复。");
+  EXPECT_EQ(boxes[1].buttons, (std::vector<std::wstring>{L"确定"}));
 
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config)) ++files;
-  EXPECT_EQ(files, preset1.size());  // the eleven files, and no archive left
+  EXPECT_EQ(files, preset1.size());  // the eleven files, and nothing else
   for (const ExpectedFile& file : preset1) {
     SCOPED_TRACE(file.name);
     const std::string bytes = readFile(config / file.name);
-    EXPECT_EQ(bytes, readFile(fs::path(LARKBOX_PRESET_DATA_DIR) / "preset1" / file.name));
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(modificationTime(config / file.name), file.time);
+    const std::string presets = readFile(fs::path(LARKBOX_PRESET_DATA_DIR) / "preset1" / file.name);
+    if (std::string(file.name) != "GameUserSettings.ini") {
+      EXPECT_EQ(bytes, presets);
+      continue;
+    }
+    // Without a file of their own the player gets the graphics alone.
+    EXPECT_EQ(bytes.rfind("[ScalabilityGroups]\r\nsg.ResolutionQuality=70.000000\r\n", 0), 0u);
+    EXPECT_EQ(bytes.find("CustomInputSettins"), std::string::npos);
+    EXPECT_EQ(bytes.find("ResolutionSizeX"), std::string::npos);
   }
-  EXPECT_FALSE(fs::exists(config / "fangan1.zip"));
 }
 
 // Restore, as a player uses it after a preset: the question, then the answer, and the
@@ -247,51 +350,22 @@ TEST_F(ProgramWindowTest, PresetOneInstallsIntoThePrefixsGameFolderAndSaysSo) {
 // the files the preset created gone). The backup lives in the local application-data
 // folder, which the test starts without.
 TEST_F(ProgramWindowTest, RestorePutsThePlayersOwnConfigurationBack) {
-  const fs::path roaming = knownFolder(CSIDL_APPDATA);
-  ASSERT_FALSE(roaming.empty());
-  const fs::path local = roaming.parent_path() / "Local";
-  const fs::path config = local / "TslGame" / "Saved" / "Config" / "WindowsNoEditor";
-  fs::remove_all(config);
-  fs::remove_all(local / "larkbox");
-  fs::create_directories(config);
+  ASSERT_FALSE(knownFolder(CSIDL_APPDATA).empty());
+  const fs::path config = freshConfigFolder();
   { std::ofstream(config / "Engine.ini", std::ios::binary) << "[the player's own]\r\n"; }
 
-  click(ControlId::ToolsButton);
-  ASSERT_TRUE(pumpUntil([this] { return window().currentPage(ControlId::Pages) == 2; }));
-  pumpPending();
-  {
-    BoxWatcher watcher(handle(), BoxAnswer::Ok);
-    click(ControlId::Preset1Install);
-    ASSERT_TRUE(watcher.seen());
-  }
-  pumpPending();
+  showToolsPage();
+  ASSERT_EQ(clickAndAnswer(ControlId::Preset1Install, {BoxAnswer::Ok, BoxAnswer::Ok}).size(), 2u);
   ASSERT_NE(readFile(config / "Engine.ini"), "[the player's own]\r\n");
 
-  // Two boxes in a row: the question answered with 确定, then the answer. The second
-  // watcher starts once the first box is gone, so that it cannot find the question.
-  std::optional<testing::SeenBox> question;
-  std::optional<testing::SeenBox> answer;
-  std::atomic<bool> finished = false;
-  std::thread boxes([&] {
-    {
-      BoxWatcher first(handle(), BoxAnswer::Ok);
-      question = first.seen();
-    }
-    while (question && IsWindow(question->handle)) Sleep(10);
-    BoxWatcher second(handle(), BoxAnswer::Ok);
-    answer = second.seen();
-    finished = true;
-  });
-  click(ControlId::PresetRestore);
-  const bool answered = pumpUntil([&] { return finished.load(); });
-  boxes.join();
-  ASSERT_TRUE(answered);
-  ASSERT_TRUE(question);
-  EXPECT_EQ(utf8FromWide(question->text), "恢复安装方案前的配置？");
-  EXPECT_EQ(question->defaultButton, std::optional<int>(IDCANCEL));
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(utf8FromWide(answer->text), "已恢复安装方案前的配置。");
-  pumpPending();
+  // The question answered with 确定, then the answer.
+  const std::vector<testing::SeenBox> boxes =
+      clickAndAnswer(ControlId::PresetRestore, {BoxAnswer::Ok, BoxAnswer::Ok});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(utf8FromWide(boxes[0].text), "恢复安装方案前的配置？");
+  EXPECT_EQ(boxes[0].defaultButton, std::optional<int>(IDCANCEL));
+  EXPECT_EQ(boxes[0].owner, handle());
+  EXPECT_EQ(utf8FromWide(boxes[1].text), "已恢复安装方案前的配置。");
 
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(config)) left.push_back(entry.path().filename().string());
@@ -318,6 +392,7 @@ TEST_F(ProgramWindowTest, ThePowerSwitchAsksAndOnlyOkEndsTheWindow) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(utf8FromWide(seen->text), "是否退出本工具！");
     EXPECT_EQ(seen->defaultButton, std::optional<int>(IDCANCEL));
+    EXPECT_EQ(seen->owner, nullptr);  // a box of its own, task-modal
   }
   pumpPending();
   EXPECT_FALSE(window().destroyed());

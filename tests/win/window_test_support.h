@@ -89,7 +89,7 @@ struct SeenBox {
   std::wstring text;                  // the message box's text (control 0xFFFF)
   std::vector<std::wstring> buttons;  // the texts of its push buttons, sorted
   std::optional<int> defaultButton;   // the button drawn as the default one
-  bool hasOwner = false;
+  HWND owner = nullptr;
   bool ownerWindowEnabled = true;  // the watched window, while the box was open
   HICON icon = nullptr;            // the message box's icon control, if any
   HWND handle = nullptr;
@@ -178,7 +178,7 @@ class BoxWatcher final {
         },
         reinterpret_cast<LPARAM>(&seen));
     std::sort(seen.buttons.begin(), seen.buttons.end());
-    seen.hasOwner = GetWindow(box, GW_OWNER) != nullptr;
+    seen.owner = GetWindow(box, GW_OWNER);
     seen.ownerWindowEnabled = IsWindowEnabled(window_) != FALSE;
     if (HWND icon = GetDlgItem(box, 0x0440))
       seen.icon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
