@@ -22,7 +22,10 @@ wait_for() {
 }
 window_named() { xdotool search --name "^$1\$" | head -n 1; }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
-has_window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+# A window can be found by its name a moment before it is mapped, and a window that is
+# not viewable cannot take the keyboard (X answers BadMatch).
+visible_window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+has_visible_window_named() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 bash "$runner" "$program" &
 pid=$!
@@ -39,9 +42,9 @@ echo "window $window: ${width} x ${height}"
 
 # Answers the exit box with keys, as a player would: the box gets the keyboard first.
 answer_box() {
-  wait_for has_window_named "$box_title"
+  wait_for has_visible_window_named "$box_title"
   local box
-  box=$(window_named "$box_title")
+  box=$(visible_window_named "$box_title")
   xdotool windowfocus --sync "$box"
   xdotool key "$@"
   wait_for no_window_named "$box_title"
