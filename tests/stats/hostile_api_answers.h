@@ -66,8 +66,11 @@ inline std::map<std::string, Route> plainPlayer() {
   };
 }
 
+// Just under the exchange's own body limit (16 MiB), so that only the caps of the
+// look-ups cut it.
+inline constexpr std::size_t kLargestExchangeAnswer = 16 * 1024 * 1024 - 256;
+
 inline std::vector<HostileApiCase> hostileApiCases() {
-  constexpr std::size_t kMiB = 1024 * 1024;
   std::vector<HostileApiCase> cases;
   const auto with = [](const char* path, Route route) {
     std::map<std::string, Route> routes = plainPlayer();
@@ -75,9 +78,9 @@ inline std::vector<HostileApiCase> hostileApiCases() {
     return routes;
   };
   cases.push_back({"a 16 MiB lifetime answer of empty objects",
-                   with(kHostileLifetime, jsonAnswer(emptyObjects(16 * kMiB))), kUnreachableMessage, {}});
+                   with(kHostileLifetime, jsonAnswer(emptyObjects(kLargestExchangeAnswer))), kUnreachableMessage, {}});
   cases.push_back({"a 16 MiB ranked answer of empty objects",
-                   with(kHostileRanked, jsonAnswer(emptyObjects(16 * kMiB))), kUnreachableMessage, {}});
+                   with(kHostileRanked, jsonAnswer(emptyObjects(kLargestExchangeAnswer))), kUnreachableMessage, {}});
   cases.push_back({"a 1 MB season list of 500k entries",
                    with(kHostileSeasons, jsonAnswer(emptyObjects(1000 * 1000))), kUnreachableMessage, {}});
   cases.push_back({"a season list of 150k entries, under the cap",
@@ -99,13 +102,15 @@ inline std::vector<HostileApiCase> hostileApiCases() {
   return cases;
 }
 
-// A statistics answer of the old kind far larger than any real one: valid JSON whose
-// figures sit at its very end.
+// A statistics answer of the old kind far larger than any real one, just under the
+// exchange's body limit: empty objects, then the figures at its very end.
 inline std::string hugeServiceAnswer() {
-  std::string body = R"(({"pad":")";
-  body.append(16 * 1024 * 1024, 'p');
-  body += R"(","data":{"detail":{"baseInfo":{"RoundsPlayed":152,"Wins":9}}}}))";
-  return body;
+  const std::string figures = R"("data":{"detail":{"baseInfo":{"RoundsPlayed":152,"Wins":9}}}}))";
+  std::string body = R"(({"pad":[)";
+  body.reserve(kLargestExchangeAnswer);
+  while (body.size() + 3 + figures.size() < kLargestExchangeAnswer) body += "{},";
+  body += "{}],";
+  return body + figures;
 }
 
 }  // namespace larkbox::testing
