@@ -42,7 +42,6 @@ using namespace larkbox;
 
 constexpr int kExitAfterMilliseconds = 2000;
 constexpr char kBaseline[] = "baseline";
-constexpr char kService[] = "service";
 
 struct Measure {
   long peakKiB = 0;
@@ -51,34 +50,16 @@ struct Measure {
   bool finishedBeforeExit = false;
 };
 
-// The routes of a case by its name; the baseline is an ordinary player.
-std::map<std::string, testing::Route> routesOf(const std::string& name) {
-  for (const testing::HostileApiCase& hostile : testing::hostileApiCases()) {
-    if (hostile.name == name) return hostile.routes;
-  }
-  return testing::plainPlayer();
-}
-
 // One look-up in this process, then the exit.
 Measure measureOne(int argc, char** argv, const std::string& name) {
   QApplication app(argc, argv);
-  const bool service = name == kService;
-  testing::RawTestServer server(
-      service ? testing::byPath({{"/pubgx/ajax2", testing::respond(testing::httpResponse(
-                                                      200, "OK", {}, testing::hugeServiceAnswer()))}})
-              : testing::byPath(routesOf(name)));
+  testing::RawTestServer server(testing::measuredAnswer(name));
   const testing::TlsFront tls(server.port());
   QTemporaryDir settings;
   setTrustedCaFile(LARKBOX_WEB_TEST_CERT);
-  ProgramConstants constants;
-  constants.statsServiceHost =
-      service ? "127.0.0.1:" + std::to_string(server.port()) : std::string("stats-service.invalid");
-  constants.pubgApiHost = "127.0.0.1:" + std::to_string(tls.port());
-  constants.imageNetworkHost = "127.0.0.1:1";
-  constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
-  constants.caFile = LARKBOX_WEB_TEST_CERT;
-  constants.settingsFolder = service ? std::string() : settings.path().toStdString();
-  if (!service) storePubgApiKey(settings.path().toStdString(), "larkbox-bench-key");
+  const ProgramConstants constants = testing::measuredConstants(
+      name, server.port(), tls.port(), settings.path().toStdString(), LARKBOX_WEB_TEST_CERT);
+  if (name != testing::kServiceCase) storePubgApiKey(settings.path().toStdString(), "larkbox-bench-key");
 
   LookUpSession session;
   auto window = std::make_unique<MainWindow>(constants, session);
@@ -185,13 +166,13 @@ int main(int argc, char** argv) {
   const TlsFrontProcess front;
   std::vector<std::string> names = {kBaseline};
   for (const testing::HostileApiCase& hostile : testing::hostileApiCases()) names.push_back(hostile.name);
-  names.push_back(kService);
+  names.push_back(testing::kServiceCase);
   const Measure baseline = measureInChild(argv[0], kBaseline);
   std::printf("%-48s %10s %7s %9s %7s %9s %s\n", "answer", "peak MiB", "x base", "exit ms", "x base",
               "stall ms", "look-up done at exit");
   for (const std::string& name : names) {
     const Measure measure = name == kBaseline ? baseline : measureInChild(argv[0], name);
-    const std::string shown = name == kService ? "a 16 MiB answer of the old service" : name;
+    const std::string shown = name == testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
     std::printf("%-48s %10.1f %7.2f %9.1f %7.2f %9ld %s\n", shown.c_str(), measure.peakKiB / 1024.0,
                 baseline.peakKiB > 0 ? static_cast<double>(measure.peakKiB) / baseline.peakKiB : 0.0,
                 measure.exitMicroseconds / 1000.0,

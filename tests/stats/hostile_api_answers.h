@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/program_constants.h"
 #include "tests/web/test_servers.h"
 
 namespace larkbox::testing {
@@ -111,6 +112,38 @@ inline std::string hugeServiceAnswer() {
   while (body.size() + 3 + figures.size() < kLargestExchangeAnswer) body += "{},";
   body += "{}],";
   return body + figures;
+}
+
+// The measures of the hostile answers (bench/stats, tests/win) look one case up per
+// process, by name: an API case of hostileApiCases(), kServiceCase for the old
+// service's huge answer, anything else for an ordinary player (the baseline).
+inline constexpr char kServiceCase[] = "service";
+
+inline RawTestServer::Answer measuredAnswer(const std::string& name) {
+  if (name == kServiceCase) {
+    return byPath({{"/pubgx/ajax2", respond(httpResponse(200, "OK", {}, hugeServiceAnswer()))}});
+  }
+  for (const HostileApiCase& hostile : hostileApiCases()) {
+    if (hostile.name == name) return byPath(hostile.routes);
+  }
+  return byPath(plainPlayer());
+}
+
+// The constants of such a look-up: the API behind the TLS front's port with the key in
+// settingsFolder, or the old service on the server's own port with no settings.
+inline ProgramConstants measuredConstants(const std::string& name, int serverPort, int tlsPort,
+                                          const std::string& settingsFolder,
+                                          const std::string& caFile) {
+  const bool service = name == kServiceCase;
+  ProgramConstants constants;
+  constants.statsServiceHost =
+      service ? "127.0.0.1:" + std::to_string(serverPort) : std::string("stats-service.invalid");
+  constants.pubgApiHost = "127.0.0.1:" + std::to_string(tlsPort);
+  constants.imageNetworkHost = "127.0.0.1:1";
+  constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
+  constants.caFile = caFile;
+  constants.settingsFolder = service ? std::string() : settingsFolder;
+  return constants;
 }
 
 }  // namespace larkbox::testing

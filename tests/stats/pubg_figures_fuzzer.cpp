@@ -1,7 +1,9 @@
 // Fuzzes the figure rules of the official API's answers: the ids of the player and the
 // current season, and the overview's and squad page's figures, read from any bytes as
-// an answer. The input is cut in two at its first zero byte: the lifetime answer and
-// the ranked answer (each also read as a player list and a season list).
+// an answer. Every reading parses its answers in engines of its own, which costs more
+// than the rest, so one input takes one road, chosen by its first byte: a player list,
+// a season list, the overview (the rest cut at its first zero byte into the lifetime
+// and the ranked answer), or the squad page.
 //
 // Checked: an id is empty or a plain id (it goes into a request path); every figure is
 // "-" or a number a label shows in full (no "inf", "nan" or exponent), or, for the best
@@ -35,24 +37,33 @@ bool isFigure(const Text& figure) { return figure.str() == kNoFigure || isShownN
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::size_t cut = input.find('\0');
-  const std::string lifetime = input.substr(0, cut);
-  const std::string ranked = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-
-  for (const std::string* body : {&lifetime, &ranked}) {
-    const std::string player = firstPlayerId(*body);
-    if (!player.empty() && !isPlainApiId(player)) __builtin_trap();
-    const std::string season = currentSeasonId(*body);
-    if (!season.empty() && !isPlainApiId(season)) __builtin_trap();
-  }
-  const std::array<Text, 6> overview = overviewFigures(lifetime, ranked);
-  for (std::size_t i = 0; i < overview.size(); ++i) {
-    // The best tier (index 4) is a name, not a number.
-    if (i != 4 && !isFigure(overview[i])) __builtin_trap();
-  }
-  for (const Text& figure : squadFigures(lifetime)) {
-    if (!isFigure(figure)) __builtin_trap();
+  if (size == 0) return 0;
+  const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 4) {
+    case 0: {
+      const std::string player = firstPlayerId(body);
+      if (!player.empty() && !isPlainApiId(player)) __builtin_trap();
+      break;
+    }
+    case 1: {
+      const std::string season = currentSeasonId(body);
+      if (!season.empty() && !isPlainApiId(season)) __builtin_trap();
+      break;
+    }
+    case 2: {
+      const std::size_t cut = body.find('\0');
+      const std::string ranked = cut == std::string::npos ? std::string() : body.substr(cut + 1);
+      const std::array<Text, 6> overview = overviewFigures(body.substr(0, cut), ranked);
+      for (std::size_t i = 0; i < overview.size(); ++i) {
+        // The best tier (index 4) is a name, not a number.
+        if (i != 4 && !isFigure(overview[i])) __builtin_trap();
+      }
+      break;
+    }
+    default:
+      for (const Text& figure : squadFigures(body)) {
+        if (!isFigure(figure)) __builtin_trap();
+      }
   }
   return 0;
 }

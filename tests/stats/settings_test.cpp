@@ -119,6 +119,13 @@ TEST(SettingsText, ChangesOnlyTheSetting) {
     EXPECT_EQ(after, row.after);
     EXPECT_EQ(iniValue(after, "pubg", "api_key"), "K");
   }
+  // A key in quotes of its own reads back whole (the settings fuzzer found it lost them).
+  for (const std::string key : {"\"quoted\"", "\"\"", "\"", "\"open", "a\"b\""}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(iniValue(withIniValue("[pubg]\napi_key = old\n", "pubg", "api_key", key), "pubg",
+                       "api_key"),
+              key);
+  }
 }
 
 TEST(UserSettings, KeyAndPlatformRules) {

@@ -36,7 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kExitAfter = std::chrono::seconds(2);
 constexpr char kBaseline[] = "baseline";
-constexpr char kService[] = "service";
 
 struct Measure {
   long long peakKiB = 0;
@@ -48,13 +47,6 @@ struct Measure {
 
 long long milliseconds(Clock::duration duration) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
-}
-
-std::map<std::string, larkbox::testing::Route> routesOf(const std::string& name) {
-  for (const larkbox::testing::HostileApiCase& hostile : larkbox::testing::hostileApiCases()) {
-    if (hostile.name == name) return hostile.routes;
-  }
-  return larkbox::testing::plainPlayer();
 }
 
 // Closes every message box of this process as it comes up, from a thread of its own:
@@ -98,26 +90,17 @@ void CALLBACK onTick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 Measure measureOne(const std::string& name) {
-  const bool service = name == kService;
-  larkbox::testing::RawTestServer server(
-      service ? larkbox::testing::byPath(
-                    {{"/pubgx/ajax2", larkbox::testing::respond(larkbox::testing::httpResponse(
-                                          200, "OK", {}, larkbox::testing::hugeServiceAnswer()))}})
-              : larkbox::testing::byPath(routesOf(name)));
+  larkbox::testing::RawTestServer server(larkbox::testing::measuredAnswer(name));
   const larkbox::testing::TlsFront tls(server.port());
   const fs::path settings =
       fs::temp_directory_path() / ("larkbox-measure-" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(settings);
   setTrustedCaFile(LARKBOX_WEB_TEST_CERT);
-  ProgramConstants constants;
-  constants.statsServiceHost =
-      service ? "127.0.0.1:" + std::to_string(server.port()) : std::string("stats-service.invalid");
-  constants.pubgApiHost = "127.0.0.1:" + std::to_string(tls.port());
-  constants.imageNetworkHost = "127.0.0.1:1";
-  constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
-  constants.caFile = LARKBOX_WEB_TEST_CERT;
-  constants.settingsFolder = service ? std::string() : settings.string() + "\\";
-  if (!service) storePubgApiKey(settings.string() + "\\", "larkbox-measure-key");
+  const ProgramConstants constants = larkbox::testing::measuredConstants(
+      name, server.port(), tls.port(), settings.string() + "\\", LARKBOX_WEB_TEST_CERT);
+  if (name != larkbox::testing::kServiceCase) {
+    storePubgApiKey(settings.string() + "\\", "larkbox-measure-key");
+  }
 
   Measure measure;
   LookUpSession session;
@@ -200,7 +183,7 @@ int main(int argc, char** argv) {
   for (const larkbox::testing::HostileApiCase& hostile : larkbox::testing::hostileApiCases()) {
     names.push_back(hostile.name);
   }
-  names.push_back(kService);
+  names.push_back(larkbox::testing::kServiceCase);
   const Measure baseline = measureInChild(kBaseline);
   std::printf("%-48s %10s %7s %9s %7s %9s %s\n", "answer", "peak MiB", "x base", "exit ms",
               "x base", "stall ms", "look-up done at exit");
@@ -208,7 +191,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) {
     const Measure measure = name == kBaseline ? baseline : measureInChild(name);
     allRan = allRan && measure.ran;
-    const std::string shown = name == kService ? "a 16 MiB answer of the old service" : name;
+    const std::string shown = name == larkbox::testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
     std::printf("%-48s %10.1f %7.2f %9.1f %7.2f %9lld %s\n", shown.c_str(), measure.peakKiB / 1024.0,
                 ratio(measure.peakKiB, baseline.peakKiB), measure.exitMicroseconds / 1000.0,
                 ratio(measure.exitMicroseconds, baseline.exitMicroseconds),
