@@ -96,9 +96,14 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
   if (relay.port() == 0) return answer;
   HopState hop(request, target, verb, sendBody, relay, bundle);
   relay.allowFromServer(serverBytesAllowed(request.limits, false));
-  std::thread worker([&hop] { runWinInetHop(hop); });
   // Registered after the relay and gone before it: a cancel wakes the pump.
   const CancelToken::Registration wake(cancel, [&relay] { relay.wake(); });
+  std::thread worker;
+  try {
+    worker = std::thread([&hop] { runWinInetHop(hop); });
+  } catch (...) {
+    return answer;  // no thread: nothing was sent
+  }
 
   const ExchangeLimits& limits = request.limits;
   const Clock::time_point started = Clock::now();
