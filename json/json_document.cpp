@@ -104,6 +104,12 @@ bool JsonDocument::parse(const Text& text) {
   return evalBool(concatText({"null !=", variableName_}));
 }
 
+void JsonDocument::takeOver(JsonDocument& source) {
+  if (&source == this) return;
+  variableName_ = source.variableName_;
+  engine_ = std::move(source.engine_);
+}
+
 Text JsonDocument::toText() { return evalText(concatText({"JSON.stringify(", variableName_, ")"})); }
 
 void JsonDocument::setMember(const Text& name, const Text& value, bool asJson) {

@@ -106,6 +106,12 @@ class JsonDocument {
   // Declared after the operations so that they keep slots 0 to 24.
   virtual ~JsonDocument();
 
+  // Takes source's engine and variable over, so that this document holds what source
+  // was parsed into; source is left without an engine. This is how a parse made on a
+  // worker thread reaches a document of the window's thread: from then on only this
+  // document's thread may use the engine.
+  void takeOver(JsonDocument& source);
+
   const Text& variableName() const { return variableName_; }
   // The shared engine, or null when there is none. For tests and diagnostics.
   const std::shared_ptr<ScriptEngine>& engine() const { return engine_; }

@@ -18,14 +18,20 @@ namespace larkbox {
 //
 // Every block Duktape allocates carries a small header that links it into a list, so
 // that after a fatal error the whole heap can be given back without asking Duktape,
-// whose state is then undefined, to destroy it.
+// whose state is then undefined, to destroy it; the header also holds the block's size,
+// so that the heap's total is known and held to its budget.
 struct ScriptEngine::Heap {
   struct alignas(std::max_align_t) Block {
     Block* prev;
     Block* next;
+    std::size_t size;
   };
 
-  Block blocks{&blocks, &blocks};
+  explicit Heap(std::size_t budgetBytes) : budget(budgetBytes) {}
+
+  Block blocks{&blocks, &blocks, 0};
+  const std::size_t budget;
+  std::size_t used = 0;
   std::jmp_buf escape{};
   bool armed = false;
   bool broken = false;
@@ -46,24 +52,35 @@ struct ScriptEngine::Heap {
       unlink(block);
       std::free(block);
     }
+    used = 0;
+  }
+  // Whether `more` bytes fit the budget besides `freed` bytes given back at once.
+  bool fits(std::size_t more, std::size_t freed) const {
+    return more <= freed || more - freed <= budget - used;
   }
 
+  // A failed allocation makes Duktape collect garbage and try once more, then throw
+  // an error inside the protected call that asked: the budget ends a parse cleanly.
   static void* allocate(void* udata, duk_size_t size) {
-    if (size == 0) {
+    auto* heap = static_cast<Heap*>(udata);
+    if (size == 0 || !heap->fits(size, 0)) {
       return nullptr;
     }
     auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
     if (block == nullptr) {
       return nullptr;
     }
-    static_cast<Heap*>(udata)->link(block);
+    block->size = size;
+    heap->used += size;
+    heap->link(block);
     return block + 1;
   }
-  static void release(void* /*udata*/, void* ptr) {
+  static void release(void* udata, void* ptr) {
     if (ptr == nullptr) {
       return;
     }
     Block* block = static_cast<Block*>(ptr) - 1;
+    static_cast<Heap*>(udata)->used -= block->size;
     unlink(block);
     std::free(block);
   }
@@ -75,14 +92,21 @@ struct ScriptEngine::Heap {
       release(udata, ptr);
       return nullptr;
     }
+    auto* heap = static_cast<Heap*>(udata);
     Block* block = static_cast<Block*>(ptr) - 1;
+    const std::size_t old = block->size;
+    if (!heap->fits(size, old)) {
+      return nullptr;  // the old block is still valid
+    }
     unlink(block);
     auto* moved = static_cast<Block*>(std::realloc(block, sizeof(Block) + size));
     if (moved == nullptr) {
-      static_cast<Heap*>(udata)->link(block);  // the old block is still valid
+      heap->link(block);  // the old block is still valid
       return nullptr;
     }
-    static_cast<Heap*>(udata)->link(moved);
+    moved->size = size;
+    heap->used = heap->used - old + size;
+    heap->link(moved);
     return moved + 1;
   }
 
@@ -242,10 +266,11 @@ Text popText(duk_context* ctx) {
 
 }  // namespace
 
-ScriptEngine::ScriptEngine() : heap_(std::make_unique<Heap>()) {}
+ScriptEngine::ScriptEngine(std::size_t budgetBytes)
+    : heap_(std::make_unique<Heap>(budgetBytes)) {}
 
-std::shared_ptr<ScriptEngine> ScriptEngine::create() {
-  std::shared_ptr<ScriptEngine> engine(new ScriptEngine());
+std::shared_ptr<ScriptEngine> ScriptEngine::create(std::size_t budgetBytes) {
+  std::shared_ptr<ScriptEngine> engine(new ScriptEngine(budgetBytes));
   Heap* heap = engine->heap_.get();
   duk_context* ctx = nullptr;
   guarded(
@@ -277,6 +302,8 @@ ScriptEngine::~ScriptEngine() {
 }
 
 bool ScriptEngine::usable() const { return ctx_ != nullptr && !heap_->broken; }
+
+std::size_t ScriptEngine::heapBytes() const { return heap_->used; }
 
 bool ScriptEngine::protectedCall(ProtectedFunction fn, void* data, int nargs, int nrets) {
   if (!usable()) {

@@ -10,9 +10,16 @@
 // is caught too: the engine then counts as broken, gives empty results from then on,
 // and its memory is released without touching the damaged heap again.
 //
-// Not thread-safe: an engine is used on the thread that made it.
+// A heap holds at most its budget of memory: an allocation past it fails, which the
+// engine reports as an error of the call that asked for it (a JSON text too large for
+// the budget fails to parse), never as a crash or a swollen process.
+//
+// Not thread-safe: one thread at a time uses an engine. It may pass to another thread
+// once the first is done with it (Duktape allows a heap to change threads), as a
+// document parsed on a worker passes to the window's thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "text/text.h"
@@ -28,8 +35,12 @@ class ScriptEngine final {
   // must hold no C++ object with a destructor, since an error unwinds it by longjmp.
   using ProtectedFunction = int (*)(Context* ctx, void* data);
 
-  // A fresh heap, or null when one cannot be made.
-  static std::shared_ptr<ScriptEngine> create();
+  // What a heap may hold: a few times what the largest answer a look-up keeps
+  // (512 KiB of JSON) takes as script values, and far below the process's memory.
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t{64} * 1024 * 1024;
+
+  // A fresh heap of the given budget, or null when one cannot be made.
+  static std::shared_ptr<ScriptEngine> create(std::size_t budgetBytes = kDefaultBudgetBytes);
   ~ScriptEngine();
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
@@ -62,11 +73,13 @@ class ScriptEngine final {
 
   // False once a fatal error has happened.
   bool usable() const;
+  // Bytes the heap holds now (its allocations, without the allocator's headers).
+  std::size_t heapBytes() const;
   Context* context() const { return ctx_; }
 
  private:
   struct Heap;
-  ScriptEngine();
+  explicit ScriptEngine(std::size_t budgetBytes);
 
   std::unique_ptr<Heap> heap_;
   Context* ctx_ = nullptr;

@@ -8,14 +8,15 @@
 #   scripts/fuzz.sh --merge <target>     add to the repository corpus the inputs of
 #                                        the work copy that reach new edges
 #
-# Targets: text, web, json, presets (or the fuzzer's own target name).
+# Targets: text, web, json, presets, ini-merge, settings, figures, backup-list (or the
+# fuzzer's own target name).
 # The work copies live in build/fuzz/corpus/<target>, crash inputs in
 # build/fuzz/artifacts/<target>/. The run is niced: the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 <text|web|json|presets> [seconds] | $0 --merge <target>" >&2
+  echo "usage: $0 <text|web|json|presets|ini-merge|settings|figures|backup-list> [seconds] | $0 --merge <target>" >&2
   exit 2
 }
 
@@ -38,6 +39,14 @@ case "$target" in
     entry="tests/json/larkbox_json_parse_fuzzer|tests/json/fuzz_corpus/json_parse_fuzzer" ;;
   presets | presets_extract_archive_fuzzer)
     entry="tests/presets/presets_extract_archive_fuzzer|tests/presets/fuzz_corpus/extract_archive" ;;
+  ini-merge | presets_ini_merge_fuzzer)
+    entry="tests/presets/presets_ini_merge_fuzzer|tests/presets/fuzz_corpus/ini_merge" ;;
+  settings | stats_settings_text_fuzzer)
+    entry="tests/stats/stats_settings_text_fuzzer|tests/stats/fuzz_corpus/settings_text" ;;
+  figures | stats_pubg_figures_fuzzer)
+    entry="tests/stats/stats_pubg_figures_fuzzer|tests/stats/fuzz_corpus/pubg_figures" ;;
+  backup-list | presets_backup_list_fuzzer)
+    entry="tests/presets/presets_backup_list_fuzzer|tests/presets/fuzz_corpus/backup_list" ;;
   *) usage ;;
 esac
 executable=${entry%%|*}

@@ -3,7 +3,8 @@
 //
 // Start-up creates the session before the window and the exit clean-up destroys it
 // after the window is gone. Only the window's thread touches it: the background work
-// of a look-up only fetches, and its result is stored here on the window's thread.
+// of a look-up fetches and parses into documents of its own, and its result is stored
+// here on the window's thread.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "stats/lookups.h"
 
+#include <memory>
 #include <utility>
 
 #include "stats/open_url.h"
@@ -20,9 +21,25 @@ constexpr char kFullSizeSuffix[] = "_full.jpg";
 
 constexpr int kSquadPage = 4;
 
+// The largest answers kept. The statistics answer is about 3 KB and Steam's full-size
+// avatar under 40 KB; a body many times larger is no answer of theirs, and cutting it
+// keeps its parse and its picture small.
+constexpr std::size_t kMaxServiceAnswerBytes = 256 * 1024;
+constexpr std::size_t kMaxAvatarBytes = 1024 * 1024;
+
+// A service answer parsed on the worker, into a document of its own, with the figures
+// already read from it: the window's thread only takes the document over and writes
+// the captions, so no answer holds the window up.
+template <std::size_t N>
+struct ParsedAnswer final {
+  Text response;
+  std::unique_ptr<JsonDocument> document;
+  std::array<Text, N> figures;
+};
+
 // What an overview look-up fetched in the background.
 struct OverviewAnswer final {
-  Text response;
+  ParsedAnswer<kOverviewFigures.size()> parsed;
   Text avatarHash;
   Bytes avatar;
 };
@@ -35,14 +52,29 @@ Text askService(const Text& url, CancelToken& token) {
   WebRequest request;
   request.url = url;
   request.redirects = RedirectRule::SameHostAndPort;
+  request.maxBodyBytes = kMaxServiceAnswerBytes;
   return webRequestText(std::move(request), &token).body;
 }
 
+// The result is not looked at: a failed parse reads as empty figures. A cancelled
+// look-up's result is never shown, so its figures are not read.
 template <std::size_t N>
-void writeFigures(LookUpContext& context, const std::array<FigureRow, N>& figures) {
-  for (const FigureRow& row : figures) {
-    context.window.setCaption(row.label, context.session.statsDoc.getText(Text(row.path)));
+ParsedAnswer<N> parseAnswer(Text response, const std::array<FigureRow, N>& rows,
+                            const CancelToken& token) {
+  ParsedAnswer<N> parsed;
+  parsed.response = std::move(response);
+  parsed.document = std::make_unique<JsonDocument>();
+  parsed.document->parse(parsed.response);
+  for (std::size_t i = 0; i < N && !token.cancelled(); ++i) {
+    parsed.figures[i] = parsed.document->getText(Text(rows[i].path));
   }
+  return parsed;
+}
+
+template <std::size_t N>
+void writeFigures(WindowControls& window, const ParsedAnswer<N>& parsed,
+                  const std::array<FigureRow, N>& rows) {
+  for (std::size_t i = 0; i < N; ++i) window.setCaption(rows[i].label, parsed.figures[i]);
 }
 
 }  // namespace
@@ -107,7 +139,7 @@ void loadDefaultAvatar(LookUpContext& context) {
   WindowControls& window = context.window;
   context.runner.run<Bytes>(
       Claim::Avatar, ShowsBusy::No,
-      [url](CancelToken& token) { return downloadBytes(url, &token); },
+      [url](CancelToken& token) { return downloadBytes(url, &token, kMaxAvatarBytes); },
       [&window](Bytes& avatar) { window.setPicture(ControlId::Avatar, avatar); });
 }
 
@@ -121,21 +153,21 @@ void lookUpOverviewOnService(LookUpContext& context) {
       Claim::Figures | Claim::Avatar, ShowsBusy::Yes,
       [constants, name](CancelToken& token) {
         OverviewAnswer answer;
-        answer.response = askService(overviewRequestUrl(constants, name), token);
-        answer.avatarHash = checkedAvatarHash(answer.response, constants);
-        answer.avatar =
-            downloadBytes(avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)), &token);
+        const Text response = askService(overviewRequestUrl(constants, name), token);
+        answer.avatarHash = checkedAvatarHash(response, constants);
+        answer.avatar = downloadBytes(
+            avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)), &token, kMaxAvatarBytes);
+        answer.parsed = parseAnswer(response, kOverviewFigures, token);
         return answer;
       },
       [&context = context](OverviewAnswer& answer) {
         LookUpSession& session = context.session;
-        session.overviewResponse = std::move(answer.response);
-        // The result is not looked at: a failed parse shows as empty figures.
-        session.statsDoc.parse(session.overviewResponse);
+        session.overviewResponse = std::move(answer.parsed.response);
+        session.statsDoc.takeOver(*answer.parsed.document);
         session.avatarHash = std::move(answer.avatarHash);
         context.window.setPicture(ControlId::Avatar, answer.avatar);
         context.window.setVisible(ControlId::AvatarLink, true);
-        writeFigures(context, kOverviewFigures);
+        writeFigures(context.window, answer.parsed, kOverviewFigures);
       });
 }
 
@@ -153,13 +185,14 @@ namespace {
 // The squad record on a statistics service of the old kind; the page is already shown.
 void lookUpSquadOnService(LookUpContext& context) {
   const Text url = squadRequestUrl(context.constants, context.window.content(ControlId::NameBox));
-  context.runner.run<Text>(
-      Claim::Figures, ShowsBusy::Yes, [url](CancelToken& token) { return askService(url, token); },
-      [&context = context](Text& response) {
-        LookUpSession& session = context.session;
-        session.squadResponse = std::move(response);
-        session.statsDoc.parse(session.squadResponse);
-        writeFigures(context, kSquadFigures);
+  using SquadAnswer = ParsedAnswer<kSquadFigures.size()>;
+  context.runner.run<SquadAnswer>(
+      Claim::Figures, ShowsBusy::Yes,
+      [url](CancelToken& token) { return parseAnswer(askService(url, token), kSquadFigures, token); },
+      [&context = context](SquadAnswer& answer) {
+        context.session.squadResponse = std::move(answer.response);
+        context.session.statsDoc.takeOver(*answer.document);
+        writeFigures(context.window, answer, kSquadFigures);
       });
 }
 

@@ -9,8 +9,10 @@
 // look-ups, their figures and their messages are in stats/pubg_lookups.h.
 //
 // A handler reads the window, starts its exchanges on the BackgroundRunner and
-// returns; the window's thread then applies the result in the fixed order (document,
-// avatar, "标签EX22", captions). A newer look-up replaces an older one that is still
+// returns. The worker also parses the answer (into a document of its own) and reads
+// the figures from it, within the answer's size cap; the window's thread then applies
+// the result in the fixed order (the document into statsDoc, avatar, "标签EX22",
+// captions). A newer look-up replaces an older one that is still
 // running: the older one's result is never shown. No handler checks whether a step
 // succeeded: a failed request shows as empty figures, a failed download as an empty
 // picture. Every step runs with whatever the step before it produced.
@@ -96,9 +98,9 @@ Text avatarRequestUrl(const Text& avatarUrl);
 // an overview look-up started meanwhile supersedes it.
 void loadDefaultAvatar(LookUpContext& context);
 // Click on "图片框EX2": the source is chosen (chooseLookUpSource, which may ask for
-// a key, and a cancelled dialog ends the click). On the service: overview request,
-// then on the window's thread: parse into statsDoc, the avatar, "标签EX22" shown,
-// the seven figures. The page of "Tab" is left alone.
+// a key, and a cancelled dialog ends the click). On the service: overview request and
+// its parse, then on the window's thread: the document into statsDoc, the avatar,
+// "标签EX22" shown, the seven figures. The page of "Tab" is left alone.
 void lookUpOverview(LookUpContext& context);
 // Click on "标签EX22": the full-size avatar of the last overview's player, cut again
 // from overviewResponse, handed to the URL opener.

@@ -4,6 +4,7 @@
 
 #include "stats/exit_handlers.h"
 #include "stats/global_objects.h"
+#include "stats/secret_memory.h"
 #include "web/tls_trust.h"
 
 namespace larkbox {
@@ -18,6 +19,8 @@ std::string windowFailedMessage(const std::string& reason) {
 void exitCleanUp() { destroyGlobalObjects(); }
 
 int startUp(const ProgramConstants& constants, const FrontEnd& frontEnd) {
+  // Before anything can read the player's key.
+  keepSecretsOutOfCoreDumps();
   // HTTPS trusts the build's CA bundle when it names one, else the system store.
   setTrustedCaFile(constants.caFile);
   LookUpSession& session = createGlobalObjects();

@@ -34,11 +34,11 @@ struct FrontEnd final {
   std::function<void(const std::string& message)> reportFatal;
 };
 
-// In this order: HTTPS trust from the constants, the global objects, exitCleanUp
-// registered, the window built, its created event, shown, the message loop until the
-// window is destroyed, the window released, the exit handlers run; then 0. A window
-// that cannot be built is reported through the front end and gives -1; the exit
-// handlers do not run then.
+// In this order: the process kept out of core dumps (stats/secret_memory.h), HTTPS
+// trust from the constants, the global objects, exitCleanUp registered, the window
+// built, its created event, shown, the message loop until the window is destroyed, the
+// window released, the exit handlers run; then 0. A window that cannot be built is
+// reported through the front end and gives -1; the exit handlers do not run then.
 int startUp(const ProgramConstants& constants, const FrontEnd& frontEnd);
 
 // The registered exit handler: destroys the global objects.

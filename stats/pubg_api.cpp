@@ -38,6 +38,19 @@ std::string shard(const Text& platform) { return "/shards/" + platform.str(); }
 
 }  // namespace
 
+std::size_t maxAnswerBytes(ApiAnswerKind kind) {
+  constexpr std::size_t kKiB = 1024;
+  switch (kind) {
+    case ApiAnswerKind::PlayerSearch:
+    case ApiAnswerKind::Ranked:
+      return 256 * kKiB;
+    case ApiAnswerKind::Lifetime:
+    case ApiAnswerKind::SeasonList:
+      return 512 * kKiB;
+  }
+  return 256 * kKiB;
+}
+
 ApiOutcome outcomeOfStatus(int status) {
   switch (status) {
     case 200:
@@ -114,13 +127,15 @@ std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::str
   return std::nullopt;
 }
 
-ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, CancelToken* cancel) {
+ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAnswerKind kind,
+                     CancelToken* cancel) {
   TransferRequest request;
   request.url = "https://" + access.host.str() + path;
   request.userAgent = kUserAgent;
   request.headerLines = {"Authorization: Bearer " + access.apiKey.str(),
                          "Accept: application/vnd.api+json"};
-  request.redirects = RedirectRule::SameHostAndPort;
+  request.redirects = RedirectRule::Never;
+  request.limits = withBodyCap(request.limits, maxAnswerBytes(kind));
   // A look-up makes up to four requests in a row to one host: they share the name and
   // TLS session caches, as downloads do.
   request.shareProcessCaches = true;

@@ -5,12 +5,13 @@
 // besides Host and the user agent:
 //   Authorization: Bearer <key>
 //   Accept: application/vnd.api+json
-// Redirects are followed only on the same host and port (and never down to http), so
-// an answer can never send the key to another server. The exchange runs on the calling
-// thread (a worker of the BackgroundRunner), within the limits of web/exchange_limits.h,
-// and ends at once when its CancelToken fires.
+// The API never redirects, so no redirect is followed: an answer can choose neither the
+// server nor the path the key is sent to next. The exchange runs on the calling thread
+// (a worker of the BackgroundRunner), within the limits of web/exchange_limits.h with
+// the body limit of its kind of answer, and ends at once when its CancelToken fires.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,14 @@ enum class ApiOutcome {
   RateLimited,  // 429
   Unreachable,  // no answer at all, or any other status (5xx, 400, 415, a refused redirect)
 };
+
+// What an exchange asks for, which decides the largest answer kept.
+enum class ApiAnswerKind { PlayerSearch, Lifetime, SeasonList, Ranked };
+
+// The most body bytes kept of an answer of that kind: a few times the largest the API
+// sends (docs/notes/stats.md). A longer answer is not one of the API's; it is cut
+// there, which makes the exchange count as unreachable.
+std::size_t maxAnswerBytes(ApiAnswerKind kind);
 
 struct ApiAnswer final {
   ApiOutcome outcome = ApiOutcome::Unreachable;
@@ -71,6 +80,7 @@ std::string rankedPath(const Text& platform, std::string_view accountId, std::st
 std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::string_view name);
 
 // One GET of "https://<host><path>" as described above.
-ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, CancelToken* cancel);
+ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAnswerKind kind,
+                     CancelToken* cancel);
 
 }  // namespace larkbox

@@ -29,6 +29,8 @@ constexpr std::array<Tier, 6> kTiers{{
     {"Master", "大师"},
 }};
 
+bool showable(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestFigure; }
+
 // A document of its own, holding one answer. The body goes to JSON.parse as a string
 // value; the engine speaks GBK at its edge, so the UTF-8 body is converted first (no
 // figure the look-ups read holds anything but ASCII).
@@ -45,7 +47,7 @@ class Answer final {
   std::optional<double> number(const std::string& path) {
     if (!parsed_ || document_.typeOf(Text(path)) != JsonValueType::Number) return std::nullopt;
     const double value = document_.getNumber(Text(path));
-    if (!std::isfinite(value)) return std::nullopt;
+    if (!showable(value)) return std::nullopt;
     return value;
   }
   std::optional<std::string> text(const std::string& path) {
@@ -89,7 +91,7 @@ std::optional<double> modeSum(Answer& answer, const std::array<std::string_view,
 }
 
 Text shown(const std::optional<double>& value) {
-  return value ? realToText(*value) : Text(kNoFigure);
+  return value && showable(*value) ? realToText(*value) : Text(kNoFigure);
 }
 
 // The rank of a tier from the bottom, or nothing for a name the window has no text for.
@@ -154,10 +156,11 @@ std::string firstPlayerId(const std::string& playersBody) {
   return id && isPlainApiId(*id) ? *id : std::string();
 }
 
-std::string currentSeasonId(const std::string& seasonsBody) {
+std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* cancel) {
   Answer seasons(seasonsBody);
-  const int count = seasons.count("data");
+  const int count = std::min(seasons.count("data"), kMaxSeasonEntries);
   for (int i = 0; i < count; ++i) {
+    if (cancel != nullptr && cancel->cancelled()) return {};
     const std::string season = "data[" + std::to_string(i) + "]";
     if (!seasons.isTrue(season + ".attributes.isCurrentSeason")) continue;
     const std::optional<std::string> id = seasons.text(season + ".id");
@@ -199,6 +202,7 @@ std::array<Text, 5> squadFigures(const std::string& lifetimeBody) {
 }
 
 Text twoDecimals(double value) {
+  if (!showable(value)) return kNoFigure;
   char buffer[64];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);

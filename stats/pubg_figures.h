@@ -5,7 +5,8 @@
 // body reaches the script engine only as a string value) on the calling thread, so
 // the worker of a look-up can call them without sharing an engine. Bodies are UTF-8
 // as they arrived. A figure that the answer does not hold as a number shows as
-// kNoFigure, never as a made-up 0.
+// kNoFigure, never as a made-up 0; so does a number a label cannot show as it is (not
+// finite, or beyond kLargestFigure either way), in the answer or in a sum.
 #pragma once
 
 #include <array>
@@ -13,10 +14,18 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "web/cancel_token.h"
 
 namespace larkbox {
 
 inline constexpr char kNoFigure[] = "-";
+// The largest magnitude a figure label shows digit for digit (realToText writes 13
+// significant digits); anything larger in an answer is no count or rating of a player.
+inline constexpr double kLargestFigure = 9999999999999.0;
+// How many entries of a season list are looked at for the current season. The API
+// lists a few dozen seasons; a longer list is not its, and reads as one without a
+// current season.
+inline constexpr int kMaxSeasonEntries = 1000;
 
 // The six game modes whose lifetime figures the overview adds up.
 inline constexpr std::array<std::string_view, 6> kAllGameModes{"solo",    "solo-fpp", "duo",
@@ -30,8 +39,9 @@ inline constexpr std::array<std::string_view, 2> kSquadGameModes{"squad", "squad
 std::string firstPlayerId(const std::string& playersBody);
 
 // The id of the season whose attributes.isCurrentSeason is true in a season list;
-// empty when none is (or the id is not a plain id).
-std::string currentSeasonId(const std::string& seasonsBody);
+// empty when none is among the first kMaxSeasonEntries (or the id is not a plain id),
+// and when cancel fires while the list is read.
+std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* cancel = nullptr);
 
 // The overview's first six figures, in the order of the labels Rounds, Wins, Top10s,
 // Kills, BestRank, BestRating:
@@ -56,7 +66,8 @@ std::array<Text, 6> overviewFigures(const std::string& lifetimeBody, const std::
 // for what the answer does not hold, and for the ratio when losses add up to 0.
 std::array<Text, 5> squadFigures(const std::string& lifetimeBody);
 
-// "%.2f" of value, with a point whatever the process's locale.
+// "%.2f" of value, with a point whatever the process's locale; kNoFigure when value is
+// not finite or beyond kLargestFigure.
 Text twoDecimals(double value);
 
 }  // namespace larkbox

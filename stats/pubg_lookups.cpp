@@ -25,6 +25,9 @@ constexpr std::array<ControlId, 5> kSquadLabels{ControlId::SquadRounds, ControlI
 
 // The rate limit's window: the wait named when a 429 answer gives no reset time.
 constexpr std::int64_t kRateWindowSeconds = 60;
+// The longest wait the rate-limit message names. The limit's window is a minute; a
+// reset time further off is not the API's, and must not become a wait of centuries.
+constexpr std::int64_t kLongestWaitSeconds = 3600;
 
 Text message(std::string_view utf8) { return utf8ToGbk(utf8); }
 
@@ -71,7 +74,8 @@ class ApiSteps final {
   std::optional<std::string> accountId() {
     if (plan_.accountId) return plan_.accountId;
     const std::optional<std::string> players =
-        fetch(playerSearchPath(plan_.access.platform, plan_.name), KeepAnswer::No);
+        fetch(playerSearchPath(plan_.access.platform, plan_.name), ApiAnswerKind::PlayerSearch,
+              KeepAnswer::No);
     if (!players) return std::nullopt;
     std::string id = firstPlayerId(*players);
     if (id.empty()) return fail(ApiOutcome::NotFound);
@@ -84,15 +88,19 @@ class ApiSteps final {
       result_.lifetimeStored = plan_.lifetime->stored;
       return plan_.lifetime->value;
     }
-    return fetch(lifetimePath(plan_.access.platform, accountId), KeepAnswer::Yes);
+    return fetch(lifetimePath(plan_.access.platform, accountId), ApiAnswerKind::Lifetime,
+                 KeepAnswer::Yes);
   }
 
   std::optional<std::string> seasonId() {
     if (plan_.seasonId) return plan_.seasonId;
     const std::optional<std::string> seasons =
-        fetch(seasonsPath(plan_.access.platform), KeepAnswer::No);
+        fetch(seasonsPath(plan_.access.platform), ApiAnswerKind::SeasonList, KeepAnswer::No);
     if (!seasons) return std::nullopt;
-    result_.fetchedSeasonId = currentSeasonId(*seasons);
+    std::string current = currentSeasonId(*seasons, &token_);
+    // A list read only in part says nothing about the season; the next look-up asks again.
+    if (token_.cancelled()) return fail(ApiOutcome::Unreachable);
+    result_.fetchedSeasonId = std::move(current);
     return result_.fetchedSeasonId;
   }
 
@@ -101,7 +109,7 @@ class ApiSteps final {
     if (seasonId.empty()) return std::string();
     if (plan_.ranked) return plan_.ranked;
     const std::string path = rankedPath(plan_.access.platform, accountId, seasonId);
-    ApiAnswer answer = askPubgApi(plan_.access, path, &token_);
+    ApiAnswer answer = askPubgApi(plan_.access, path, ApiAnswerKind::Ranked, &token_);
     if (answer.outcome == ApiOutcome::NotFound) answer = ApiAnswer{ApiOutcome::Answered, "", {}};
     return keep(std::move(answer), path, KeepAnswer::Yes);
   }
@@ -109,8 +117,8 @@ class ApiSteps final {
  private:
   enum class KeepAnswer { No, Yes };
 
-  std::optional<std::string> fetch(const std::string& path, KeepAnswer kept) {
-    return keep(askPubgApi(plan_.access, path, &token_), path, kept);
+  std::optional<std::string> fetch(const std::string& path, ApiAnswerKind kind, KeepAnswer kept) {
+    return keep(askPubgApi(plan_.access, path, kind, &token_), path, kept);
   }
 
   std::optional<std::string> keep(ApiAnswer answer, const std::string& path, KeepAnswer kept) {
@@ -139,6 +147,8 @@ ApiResult runApiLookUp(const ApiPlan& plan, CancelToken& token) {
   if (!accountId) return result;
   const std::optional<std::string> lifetime = steps.lifetime(*accountId);
   if (!lifetime) return result;
+  // A cancelled look-up's result is never shown: its answers are not read.
+  if (token.cancelled()) return result;
   if (plan.page == ApiPage::Squad) {
     result.squad = squadFigures(*lifetime);
     return result;
@@ -146,7 +156,7 @@ ApiResult runApiLookUp(const ApiPlan& plan, CancelToken& token) {
   const std::optional<std::string> season = steps.seasonId();
   if (!season) return result;
   const std::optional<std::string> ranked = steps.ranked(*accountId, *season);
-  if (!ranked) return result;
+  if (!ranked || token.cancelled()) return result;
   result.overview = overviewFigures(*lifetime, *ranked);
   return result;
 }
@@ -203,7 +213,8 @@ std::int64_t secondsToWait(const LookUpSession& session, const std::optional<std
       std::chrono::duration_cast<std::chrono::seconds>(session.clock().time_since_epoch()).count();
   // A reset far in the past or future must not overflow the subtraction.
   if (*reset <= now) return 1;
-  return std::max<std::int64_t>(1, *reset - now);
+  if (*reset - kLongestWaitSeconds >= now) return kLongestWaitSeconds;
+  return *reset - now;
 }
 
 void showApiResult(LookUpContext& context, ApiPage page, const ApiResult& result) {

@@ -22,7 +22,7 @@
 //   - a refused key (401): API密钥无效，请重新输入, then the key dialog; a key entered
 //     there is stored and the look-up runs again;
 //   - the rate limit (429): 查询太频繁，请N秒后再试, N = X-RateLimit-Reset - now in
-//     seconds, at least 1 (60, the limit's window, when the answer names no reset);
+//     seconds, from 1 to 3600 (60, the limit's window, when the answer names no reset);
 //   - no answer, or any other status: 无法连接到数据服务.
 // An empty name box asks nothing and answers as for an unknown name.
 #pragma once

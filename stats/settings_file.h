@@ -37,9 +37,13 @@ SettingsFileText readSettingsFile(const std::string& configFolder);
 // is missing and its parent exists, and so is "larkbox" inside it. The new file gets
 // mode 0600 whatever the umask and whatever mode the old one had. False when anything
 // fails (an empty folder path, a link at "larkbox", no room, no permission); the old
-// file is then untouched and no temporary file is left behind.
+// file is then untouched and no temporary file is left behind. Temporary files that an
+// earlier writer, killed before its rename, left in "larkbox" are removed first
+// (settings_leftovers.h).
 //
-// Linux: openat with O_NOFOLLOW for the "larkbox" folder, O_CREAT | O_EXCL |
+// Linux: openat with O_NOFOLLOW for the "larkbox" folder, which is made 0700 when it
+// grants its group or others anything (it was made by hand, or by an older version
+// under a loose umask); O_CREAT | O_EXCL |
 // O_NOFOLLOW with mode 0600 for a uniquely named temporary file in it, fsync, then
 // renameat over the file (which replaces a link standing there rather than writing
 // through it).

@@ -1,12 +1,16 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "stats/settings_file.h"
+#include "stats/settings_leftovers.h"
 
 namespace larkbox {
 namespace {
@@ -81,8 +85,41 @@ bool writeAll(int fd, std::string_view text) {
 // A name no other writer uses at the same time: the process id and a counter.
 std::string temporaryName() {
   static std::atomic<unsigned> counter{0};
-  return std::string(".") + kSettingsFileName + ".tmp-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1));
+  return settingsTemporaryName(static_cast<std::uint64_t>(::getpid()), counter.fetch_add(1));
+}
+
+bool processIsGone(std::uint64_t processId) {
+  const auto pid = static_cast<pid_t>(processId);
+  if (pid <= 0 || static_cast<std::uint64_t>(pid) != processId) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that writers killed before their rename left behind
+// (settings_leftovers.h). Only names of that form whose writer is gone are touched;
+// unlinkat removes a link itself, never what it points to.
+void removeLeftovers(const Descriptor& folder) {
+  const int listing = ::dup(folder.get());
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::optional<std::uint64_t> writer = settingsTemporaryWriter(entry->d_name);
+    if (writer && processIsGone(*writer)) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  for (const std::string& name : stale) ::unlinkat(folder.get(), name.c_str(), 0);
+}
+
+// The folder that holds the key is the user's alone, whatever mode it was made with.
+void tightenToOwnerOnly(const Descriptor& folder) {
+  struct stat info {};
+  if (::fstat(folder.get(), &info) == 0 && (info.st_mode & 077) != 0) {
+    ::fchmod(folder.get(), 0700);
+  }
 }
 
 }  // namespace
@@ -133,6 +170,8 @@ bool writeSettingsFile(const std::string& configFolder, std::string_view text) {
   if (!config.valid()) return false;
   const Descriptor folder = openOwnFolder(config, true);
   if (!folder.valid()) return false;
+  tightenToOwnerOnly(folder);
+  removeLeftovers(folder);
 
   const std::string temporary = temporaryName();
   Descriptor file(::openat(folder.get(), temporary.c_str(),

@@ -5,12 +5,16 @@
 // name keeps meaning the folder that was checked.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "stats/settings_file.h"
+#include "stats/settings_leftovers.h"
 
 namespace larkbox {
 namespace {
@@ -103,8 +107,37 @@ bool writeAll(HANDLE file, std::string_view text) {
 // A name no other writer uses at the same time: the process id and a counter.
 std::wstring temporaryName() {
   static std::atomic<unsigned> counter{0};
-  return L".larkbox.ini.tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-         std::to_wstring(counter.fetch_add(1));
+  return wideFromUtf8(settingsTemporaryName(::GetCurrentProcessId(), counter.fetch_add(1)));
+}
+
+bool processIsGone(std::uint64_t processId) {
+  const auto id = static_cast<DWORD>(processId);
+  if (id == 0 || id != processId) return false;
+  const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  DWORD code = 0;
+  return ::GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE;
+}
+
+// Removes the temporary files that writers killed before their rename left behind
+// (settings_leftovers.h). Only names of that form whose writer is gone are touched;
+// DeleteFileW removes a link itself and refuses folders.
+void removeLeftovers(const std::wstring& ownPath) {
+  WIN32_FIND_DATAW found{};
+  const std::wstring pattern = ownPath + L"\\" + wideFromUtf8(kSettingsTemporaryPrefix) + L"*";
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> stale;
+  do {
+    const std::wstring name = found.cFileName;
+    // Our names are ASCII: anything else is not ours.
+    if (std::any_of(name.begin(), name.end(), [](wchar_t c) { return c > 0x7F; })) continue;
+    const std::optional<std::uint64_t> writer =
+        settingsTemporaryWriter(std::string(name.begin(), name.end()));
+    if (writer && processIsGone(*writer)) stale.push_back(name);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  for (const std::wstring& name : stale) ::DeleteFileW((ownPath + L"\\" + name).c_str());
 }
 
 }  // namespace
@@ -154,6 +187,7 @@ bool writeSettingsFile(const std::string& configFolder, std::string_view text) {
   const std::wstring ownPath = config + L"\\" + wideFromUtf8(kSettingsSubfolder);
   const std::optional<UniqueHandle> own = openOwnFolder(ownPath, true, missing);
   if (!own) return false;
+  removeLeftovers(ownPath);
 
   const std::wstring temporary = ownPath + L"\\" + temporaryName();
   UniqueHandle file = openHandle(temporary, GENERIC_WRITE | DELETE, 0, CREATE_NEW,

@@ -81,7 +81,11 @@ std::optional<std::string> iniValue(std::string_view text, std::string_view sect
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
                          std::string_view value) {
   const std::vector<std::string_view> lines = splitLines(text);
-  const std::string setting = std::string(key) + " = " + std::string(value);
+  // Reading takes one pair of enclosing quotes away: a value that has such a pair of
+  // its own gets another, so that it reads back as it was.
+  const bool enclosed = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  const std::string setting =
+      std::string(key) + " = " + (enclosed ? "\"" + std::string(value) + "\"" : std::string(value));
 
   // Where the new line goes: over the first setting of the key, else after the
   // section's last setting or its header.

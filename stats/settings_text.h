@@ -25,7 +25,8 @@ std::optional<std::string> iniValue(std::string_view text, std::string_view sect
 // by "key = value"; without one, that line goes after the section's last setting (or
 // right after its header); without the section, "[section]" and the line are added at
 // the end. Every other line (comments, blanks, unknown keys and sections) stays as it
-// was. The result ends in "\n". value must hold no line break.
+// was. A value enclosed in double quotes of its own is written inside one more pair, as
+// reading takes one pair away. The result ends in "\n". value must hold no line break.
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
                          std::string_view value);
 

@@ -10,7 +10,7 @@ constexpr int kMaxRedirects = 10;
 
 }  // namespace
 
-Bytes downloadBytes(const Text& url, CancelToken* cancel) {
+Bytes downloadBytes(const Text& url, CancelToken* cancel, std::size_t maxBodyBytes) {
   TransferRequest request;
   // The fragment is the browser's business; it is never sent.
   request.url = url.str().substr(0, url.str().find('#'));
@@ -20,6 +20,7 @@ Bytes downloadBytes(const Text& url, CancelToken* cancel) {
   request.redirects = RedirectRule::AnyHost;
   request.maxRedirects = kMaxRedirects;
   request.shareProcessCaches = true;
+  request.limits = withBodyCap(request.limits, maxBodyBytes);
   // The result is not examined: a failed transfer returns what arrived before it failed.
   return Bytes(runTransfer(request, cancel).body);
 }

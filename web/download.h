@@ -2,6 +2,8 @@
 // arrived, whatever its status.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text.h"
 #include "web/cancel_token.h"
 
@@ -20,7 +22,9 @@ namespace larkbox {
 // the header "Accept: */*", no cookies, no cache, the connection closed afterwards;
 // name and TLS session caches shared across the process. Redirects are followed (at
 // most 10, http and https only; a download that starts on https never moves down to
-// plain http). HTTPS trusts the process's setting (web/tls_trust.h).
-Bytes downloadBytes(const Text& url, CancelToken* cancel = nullptr);
+// plain http). HTTPS trusts the process's setting (web/tls_trust.h). maxBodyBytes lowers
+// the body limit for a caller that knows how large the picture can be (withBodyCap);
+// 0 keeps the exchange's own.
+Bytes downloadBytes(const Text& url, CancelToken* cancel = nullptr, std::size_t maxBodyBytes = 0);
 
 }  // namespace larkbox

@@ -23,6 +23,11 @@ ExchangeLimits activeLimits() {
   return limitsInForce();
 }
 
+ExchangeLimits withBodyCap(ExchangeLimits limits, std::size_t cap) {
+  if (cap != 0 && cap < limits.maxBodyBytes) limits.maxBodyBytes = cap;
+  return limits;
+}
+
 ScopedLimitsForTest::ScopedLimitsForTest(ExchangeLimits replacement) : saved_(activeLimits()) {
   const std::lock_guard<std::mutex> guard(limitsLock());
   limitsInForce() = replacement;

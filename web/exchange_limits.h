@@ -31,6 +31,10 @@ struct ExchangeLimits final {
 // quickly or a benchmark may fetch a body larger than any real answer.
 ExchangeLimits activeLimits();
 
+// The limits with the body limit lowered to cap, for an exchange whose caller knows how
+// large its answer can be; a cap of 0, or one above the body limit, changes nothing.
+ExchangeLimits withBodyCap(ExchangeLimits limits, std::size_t cap);
+
 // Test and benchmark only: replaces the limits for the lifetime of the object, then
 // restores them. Exchanges read the limits when they start.
 class ScopedLimitsForTest final {

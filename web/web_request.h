@@ -39,6 +39,9 @@
 //   proxy            when given (even empty) the proxy list is "http=" and the text:
 //                    plain-http requests go through that proxy, https requests and an
 //                    empty proxy text connect directly. Left out: direct.
+//   maxBodyBytes     the most body bytes kept, for a caller that knows how large its
+//                    answer can be (withBodyCap); 0 keeps the exchange's body limit. A
+//                    longer body is cut there, as at that limit.
 //
 // The answer (WebResponse) carries the body and every value the exchange writes back:
 //   body             the whole body for any status code; what arrived before a
@@ -90,6 +93,7 @@ struct WebRequest final {
   RedirectRule redirects = RedirectRule::AnyHost;
   Bytes postBytes;
   std::optional<Text> proxy;
+  std::size_t maxBodyBytes = 0;
 };
 
 template <typename Body>

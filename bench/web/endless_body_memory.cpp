@@ -1,32 +1,34 @@
-// Peak memory of an exchange with a server that never stops sending: a loopback server
-// in this process streams an endless body (with no length, or announcing 100 GB) to
-// webRequest, webRequestText or downloadBytes with the program's own limits. Run it
-// under /usr/bin/time -v and read "Maximum resident set size":
+// Peak memory of an exchange with a server that never stops sending (the endless
+// answers of tests/web/hostile_servers.h: a body without a length, 100 GB announced,
+// endless trailers, header lines, a status line, a chunk extension), with the program's
+// own limits, and what the server could still write once the call had returned. Run it
+// under /usr/bin/time -v and read "Maximum resident set size"; the Windows build has it
+// too (tests/web), to run under Wine the same way:
 //
-//   /usr/bin/time -v build/bench/bench/web/endless_body_memory [webRequest|webRequestText|downloadBytes] [announced]
+//   /usr/bin/time -v build/bench/bench/web/endless_body_memory [webRequest|webRequestText|downloadBytes] [announced|<answer number>]
+//   WINEPREFIX=... /usr/bin/time -v wine build/test-windows/tests/web/endless_body_memory.exe webRequest <answer number>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
-#include "tests/web/test_servers.h"
+#include "tests/web/hostile_servers.h"
 #include "web/download.h"
 #include "web/web_request.h"
 
 int main(int argc, char* argv[]) {
+  using Clock = std::chrono::steady_clock;
   const std::string routine = argc > 1 ? argv[1] : "webRequest";
-  const bool announced = argc > 2 && std::strcmp(argv[2], "announced") == 0;
-  const std::string block(64 * 1024, 'e');
-  larkbox::testing::RawTestServer server([&](int fd, const std::string&) {
-    const std::string head = announced ? "HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n"
-                                       : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
-    if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0) {
-      while (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
-      }
-    }
-    return larkbox::testing::RawTestServer::After::Close;
-  });
+  const auto answers = larkbox::testing::endlessAnswers();
+  std::size_t which = 0;
+  if (argc > 2) which = std::strcmp(argv[2], "announced") == 0 ? 1 : std::strtoul(argv[2], nullptr, 10);
+  if (which >= answers.size()) which = 0;
+  larkbox::testing::EndlessServer server(answers[which]);
   const larkbox::Text url(server.url("/endless"));
   std::size_t received = 0;
+  const Clock::time_point start = Clock::now();
   if (routine == "downloadBytes") {
     received = static_cast<std::size_t>(larkbox::downloadBytes(url).size());
   } else {
@@ -36,7 +38,13 @@ int main(int argc, char* argv[]) {
                    ? static_cast<std::size_t>(larkbox::webRequestText(request).body.length())
                    : static_cast<std::size_t>(larkbox::webRequest(request).body.size());
   }
-  std::printf("%s%s: %zu bytes kept\n", routine.c_str(), announced ? " (100 GB announced)" : "",
-              received);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const unsigned long long atReturn = server.written();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::printf("%s, %s: %zu bytes kept in %.2f s; the server wrote %llu bytes by the return, "
+              "%llu more in the second after it (its answer %s)\n",
+              routine.c_str(), answers[which].name, received, seconds, atReturn,
+              static_cast<unsigned long long>(server.written() - atReturn),
+              server.answersEnded() > 0 ? "ended" : "still writing");
   return 0;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/gbk.h"
@@ -323,6 +325,23 @@ TEST(JsonDocumentSharing, ACopySharesTheValueAndGetObjectDoesNot) {
   auto none = doc.getObject("missing");
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->typeOf(), JsonValueType::Null);
+}
+
+// A parse made on a worker thread, taken over by a document of another thread, as the
+// look-ups hand an answer to the window's statsDoc.
+TEST(JsonDocumentLifetime, ADocumentTakesAnotherThreadsParseOver) {
+  JsonDocument window;
+  std::unique_ptr<JsonDocument> parsed;
+  std::thread worker([&parsed] {
+    parsed = std::make_unique<JsonDocument>();
+    parsed->parse(R"({"data":{"detail":{"baseInfo":{"Kills":312}}}})");
+  });
+  worker.join();
+  window.takeOver(*parsed);
+  EXPECT_EQ(window.getText("data.detail.baseInfo.Kills").str(), "312");
+  EXPECT_EQ(window.variableName().str(), "da");
+  EXPECT_EQ(parsed->engine(), nullptr);
+  EXPECT_EQ(parsed->getText("data.detail.baseInfo.Kills").str(), "");
 }
 
 TEST(JsonDocumentLifetime, AfterDestroyEveryOperationGivesItsEmptyValue) {

@@ -5,6 +5,7 @@
 #include <duktape.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "text/gbk.h"
@@ -114,6 +115,33 @@ TEST(ScriptEngine, AFatalErrorBreaksTheEngineWithoutEndingTheProcess) {
   auto other = ScriptEngine::create();
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->evalNumber("6*7"), 42);
+}
+
+// An answer whose values take more than the heap's budget fails to parse, and the
+// engine goes on working; the largest answer a look-up keeps (512 KiB) fits the
+// program's budget even when it is nothing but empty objects.
+TEST(ScriptEngine, AHeapHoldsNoMoreThanItsBudget) {
+  std::string objects = "[";
+  for (int i = 0; i < 170000; ++i) objects += "{},";
+  objects.back() = ']';
+  ASSERT_LT(objects.size(), std::size_t{512 * 1024});
+
+  constexpr std::size_t kSmallBudget = 1024 * 1024;
+  auto small = ScriptEngine::create(kSmallBudget);
+  ASSERT_NE(small, nullptr);
+  EXPECT_FALSE(small->parseJsonInto("doc", objects));
+  EXPECT_LE(small->heapBytes(), kSmallBudget);
+  EXPECT_TRUE(small->usable());
+  EXPECT_EQ(small->evalNumber("6*7"), 42);
+  EXPECT_FALSE(small->evalDropped("var s = 'x'; while (true) s += s;"));
+  EXPECT_TRUE(small->parseJsonInto("doc", R"({"a":[1,2]})"));
+  EXPECT_EQ(small->evalNumber("doc.a[1]"), 2);
+
+  auto program = ScriptEngine::create();
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(program->parseJsonInto("doc", objects));
+  EXPECT_EQ(program->evalNumber("doc.length"), 170000);
+  EXPECT_LE(program->heapBytes(), ScriptEngine::kDefaultBudgetBytes);
 }
 
 }  // namespace

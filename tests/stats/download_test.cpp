@@ -3,6 +3,10 @@
 // front.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -136,6 +140,18 @@ class TrustedCaFileGuard final {
 
 const std::string kJpegStart = "\xFF\xD8\xFF\xE0";
 
+// The request line's version of an https download. On Windows an https request goes
+// through the transfer's relay as a proxy tunnel, and Wine's WinINet sends a tunnelled
+// request as HTTP/1.1 whatever version was asked for (Windows keeps it).
+std::string versionThroughATunnel() {
+#if defined(_WIN32)
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) return " HTTP/1.1\r\n";
+#endif
+  return " HTTP/1.0\r\n";
+}
+const std::string kVersionThroughATunnel = versionThroughATunnel();
+
 TEST(HttpsDownload, TrustsTheProcessSetting) {
   RawTestServer images(byPath({
       {"/steamcommunity/public/images/avatars/fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb_full.jpg",
@@ -159,7 +175,7 @@ TEST(HttpsDownload, TrustsTheProcessSetting) {
   const std::vector<std::string> requests = images.requests();
   ASSERT_EQ(requests.size(), 1u) << ::testing::PrintToString(requests);
   EXPECT_EQ(requests[0].rfind("GET /steamcommunity/public/images/avatars/fe/", 0), 0u);
-  EXPECT_NE(requests[0].find(" HTTP/1.0\r\n"), std::string::npos);
+  EXPECT_NE(requests[0].find(kVersionThroughATunnel), std::string::npos);
 }
 
 TEST(HttpsDownload, UnknownAvatarGivesTheErrorPage) {

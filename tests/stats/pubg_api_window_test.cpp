@@ -6,22 +6,16 @@
 #include <sys/stat.h>
 
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
-#include <deque>
 #include <memory>
 #include <optional>
 
 #include "app/main_window.h"
 #include "stats/lookup_session.h"
 #include "stats/user_settings.h"
+#include "tests/stats/modal_answers.h"
 #include "text/gbk.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
 #include "tools/stats_service/stats_service.h"
@@ -32,6 +26,7 @@ using namespace larkbox;
 using larkbox::tools::ApiRequest;
 using larkbox::tools::PubgApiService;
 using larkbox::tools::PubgApiServiceOptions;
+using larkbox::testing::ModalAnswers;
 
 namespace {
 
@@ -56,50 +51,6 @@ Text gbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
 QString localTime(qint64 seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm:ss");
 }
-
-// Answers every modal box as it comes up and notes what it said: an information box
-// with 确定, the key dialog with the next scripted reply (a text and 确定, or 取消).
-class ModalAnswers final : public QObject {
- public:
-  ModalAnswers() {
-    connect(&timer_, &QTimer::timeout, this, &ModalAnswers::answer);
-    timer_.start(10);
-  }
-  void enterKey(std::optional<QString> reply) { replies_.push_back(std::move(reply)); }
-  QStringList seen;
-
- private:
-  void answer() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      seen << "message: " + box->text();
-      box->button(QMessageBox::Ok)->click();
-      return;
-    }
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (dialog == nullptr || dialog->objectName() != "secretDialog") return;
-    auto* field = dialog->findChild<QLineEdit*>("secret");
-    auto* prompt = dialog->findChild<QLabel*>();
-    const bool masked = field != nullptr && field->echoMode() == QLineEdit::Password;
-    seen << QString("secret%1: %2")
-                .arg(masked ? "" : " (not masked)", prompt ? prompt->text() : QString());
-    std::optional<QString> reply;
-    if (!replies_.empty()) {
-      reply = replies_.front();
-      replies_.pop_front();
-    }
-    if (!reply || field == nullptr) {
-      dialog->reject();
-      return;
-    }
-    field->setText(*reply);
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  }
-
-  QTimer timer_;
-  std::deque<std::optional<QString>> replies_;
-};
 
 }  // namespace
 
@@ -331,6 +282,8 @@ class PubgApiWindowTest : public QObject {
         << "雪夜狼" << kKey << 1 << 59LL << false << "查询太频繁，请59秒后再试";
     QTest::newRow("429 with a reset already past")
         << "rate-limited" << kKey << 0 << -5LL << false << "查询太频繁，请1秒后再试";
+    QTest::newRow("429 with a reset years away")
+        << "rate-limited" << kKey << 0 << 315360000LL << false << "查询太频繁，请3600秒后再试";
     QTest::newRow("no connection") << "雪夜狼" << kKey << 0 << 0LL << true << kNoConnection;
   }
   void failureShowsItsMessageAndKeepsTheFigures() {

@@ -6,7 +6,9 @@
 #include <process.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +118,13 @@ TEST(SettingsText, ChangesOnlyTheSetting) {
     const std::string after = withIniValue(row.before, "pubg", "api_key", "K");
     EXPECT_EQ(after, row.after);
     EXPECT_EQ(iniValue(after, "pubg", "api_key"), "K");
+  }
+  // A key in quotes of its own reads back whole (the settings fuzzer found it lost them).
+  for (const std::string key : {"\"quoted\"", "\"\"", "\"", "\"open", "a\"b\""}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(iniValue(withIniValue("[pubg]\napi_key = old\n", "pubg", "api_key", key), "pubg",
+                       "api_key"),
+              key);
   }
 }
 
@@ -236,11 +245,16 @@ TEST_F(SettingsFileTest, StoringKeepsEverythingElseAndTightensTheMode) {
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
 #endif
+#ifndef _WIN32
+  // A folder made by hand, or under a loose umask, is the user's alone once it holds the key.
+  fs::permissions(config_ / "larkbox", fs::perms::all);
+#endif
   ASSERT_TRUE(storePubgApiKey(folder(), "new-key"));
   EXPECT_EQ(contents(file()),
             "# keep me\n[ui]\ntheme = dark\n[pubg]\nplatform = kakao\napi_key = new-key\n");
 #ifndef _WIN32
   EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_EQ(modeOf(config_ / "larkbox"), 0700u);
 #endif
 }
 
@@ -304,6 +318,93 @@ TEST_F(SettingsFileTest, MissingUnusableAndOversizedFiles) {
 
   // A configuration folder whose parent does not exist is not made.
   EXPECT_FALSE(storePubgApiKey(utf8(root_ / "no" / "such" / "config"), "key"));
+}
+
+// A process for the temporary files' writers: one that has ended, or one still running
+// (ended when the object goes).
+class WriterProcess final {
+ public:
+  enum class State { Ended, Running };
+  explicit WriterProcess(State state) {
+#ifdef _WIN32
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const DWORD flags = CREATE_NO_WINDOW | (state == State::Running ? CREATE_SUSPENDED : 0);
+    if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                          &startup, &process_)) {
+      return;
+    }
+    ::CloseHandle(process_.hThread);
+    id_ = process_.dwProcessId;
+    if (state == State::Ended) ::WaitForSingleObject(process_.hProcess, INFINITE);
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (state == State::Running) ::pause();
+      ::_exit(0);
+    }
+    child_ = child;
+    id_ = static_cast<unsigned long>(child);
+    if (state == State::Ended) {
+      ::waitpid(child_, nullptr, 0);
+      child_ = -1;
+    }
+#endif
+  }
+  ~WriterProcess() {
+#ifdef _WIN32
+    if (process_.hProcess != nullptr) {
+      ::TerminateProcess(process_.hProcess, 0);
+      ::CloseHandle(process_.hProcess);
+    }
+#else
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+#endif
+  }
+  WriterProcess(const WriterProcess&) = delete;
+  WriterProcess& operator=(const WriterProcess&) = delete;
+
+  unsigned long id() const { return id_; }
+
+ private:
+  unsigned long id_ = 0;
+#ifdef _WIN32
+  PROCESS_INFORMATION process_{};
+#else
+  pid_t child_ = -1;
+#endif
+};
+
+// A writer killed between writing its temporary file and the rename leaves the key
+// behind in that file; the next store removes it. A temporary file of a writer still
+// running (another larkbox storing at this moment) and names that only look alike stay.
+TEST_F(SettingsFileTest, LeftoversOfKilledWritersGoAtTheNextStore) {
+  const WriterProcess ended(WriterProcess::State::Ended);
+  const WriterProcess running(WriterProcess::State::Running);
+  ASSERT_NE(ended.id(), 0UL);
+  ASSERT_NE(running.id(), 0UL);
+  const fs::path own = config_ / "larkbox";
+  const std::string endedName = ".larkbox.ini.tmp-" + std::to_string(ended.id()) + "-0";
+  const std::string runningName = ".larkbox.ini.tmp-" + std::to_string(running.id()) + "-0";
+  const std::string alike[] = {
+      ".larkbox.ini.tmp-" + std::to_string(ended.id()),
+      ".larkbox.ini.tmp-" + std::to_string(ended.id()) + "-1x",
+      ".larkbox.ini.tmp--1-0",
+      "larkbox.ini.tmp-" + std::to_string(ended.id()) + "-0",
+  };
+  write(own / endedName, "[pubg]\napi_key = leaked-key\n");
+  write(own / runningName, "[pubg]\napi_key = in-progress\n");
+  for (const std::string& name : alike) write(own / name, "not ours");
+
+  ASSERT_TRUE(storePubgApiKey(folder(), "new-key"));
+  EXPECT_FALSE(fs::exists(own / endedName));
+  EXPECT_TRUE(fs::exists(own / runningName));
+  for (const std::string& name : alike) EXPECT_TRUE(fs::exists(own / name)) << name;
+  EXPECT_EQ(readPubgSettings(folder()).apiKey, Text("new-key"));
 }
 
 #ifdef _WIN32

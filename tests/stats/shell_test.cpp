@@ -5,6 +5,10 @@
 // the fatal path.
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +17,7 @@
 #include "stats/exit_handlers.h"
 #include "stats/global_objects.h"
 #include "stats/program_start.h"
+#include "stats/secret_memory.h"
 
 namespace larkbox {
 namespace {
@@ -71,6 +76,27 @@ TEST(StartUp, RunsItsStepsInOrderAndEndsWithZero) {
   EXPECT_EQ(lookUpSession(), nullptr);
   EXPECT_EQ(exitHandlers().size(), 0);
 }
+
+#if defined(__linux__)
+// The key is read only after start-up has kept the process out of core dumps: a crash
+// writes no core file holding it.
+TEST(StartUp, KeepsTheProcessOutOfCoreDumpsBeforeTheWindowIsBuilt) {
+  ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  ASSERT_FALSE(secretsKeptOutOfCoreDumps());
+  bool keptWhenBuilt = false;
+  FrontEnd frontEnd;
+  frontEnd.buildWindow = [&keptWhenBuilt](const ProgramConstants&, LookUpSession& session) {
+    keptWhenBuilt = secretsKeptOutOfCoreDumps();
+    return std::make_unique<RecordingWindow>(session);
+  };
+  frontEnd.reportFatal = [](const std::string&) {};
+  EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), 0);
+  EXPECT_TRUE(keptWhenBuilt);
+  EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+  // The rest of the test program may dump again.
+  ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+}
+#endif
 
 TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
   steps.clear();

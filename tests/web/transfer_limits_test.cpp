@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostile_servers.h"
 #include "test_servers.h"
 #include "web/download.h"
 #include "web/exchange_limits.h"
@@ -42,14 +44,6 @@ ExchangeLimits shortLimits() {
   return limits;
 }
 
-// curl reads the trailers after a chunked body, and the header limit ends them;
-// WinINet stops at the last chunk and never reads them, so the body is complete.
-#if defined(_WIN32)
-constexpr TransferEnd kEndWithEndlessTrailers = TransferEnd::Complete;
-#else
-constexpr TransferEnd kEndWithEndlessTrailers = TransferEnd::HeadersCapped;
-#endif
-
 TransferRequest get(const std::string& url) {
   TransferRequest request;
   request.url = url;
@@ -57,8 +51,47 @@ TransferRequest get(const std::string& url) {
   return request;
 }
 
+// How each endless answer ends. Where the two clients differ:
+//   - trailers: curl reads them after a chunked body and the header limit ends them;
+//     WinINet stops at the last chunk and never reads them, so the body is complete;
+//   - an endless status line: both refuse a line that long and fail (curl past its own
+//     100 KB cap);
+//   - an endless chunk extension: curl skips it as it comes, and only the deadline
+//     ends the exchange; WinINet refuses a chunk line that long and fails.
+struct Ending {
+  TransferEnd end;
+  std::function<bool(const std::string&)> bodyIsRight;
+};
+
+Ending endingOf(const std::string& name) {
+  const auto empty = [](const std::string& body) { return body.empty(); };
+  const auto cut = [](const std::string& body) { return body == std::string(1024 * 1024, 'b'); };
+  const auto hello = [](const std::string& body) { return body == "hello"; };
+#if defined(_WIN32)
+  const TransferEnd trailers = TransferEnd::Complete;
+  const TransferEnd chunkExtension = TransferEnd::Failed;
+#else
+  const TransferEnd trailers = TransferEnd::HeadersCapped;
+  const TransferEnd chunkExtension = TransferEnd::TimedOut;
+#endif
+  if (name == "endless body without a length" || name == "100 GB announced") {
+    return {TransferEnd::BodyCapped, cut};
+  }
+  if (name == "endless trailers after a chunked body") return {trailers, hello};
+  if (name == "endless header lines") return {TransferEnd::HeadersCapped, empty};
+  if (name == "endless status line") return {TransferEnd::Failed, empty};
+  return {chunkExtension, empty};
+}
+
 TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
-  const std::string block(64 * 1024, 'b');
+  for (const testing::EndlessAnswer& answer : testing::endlessAnswers()) {
+    SCOPED_TRACE(answer.name);
+    testing::EndlessServer server(answer);
+    const TransferResult result = runTransfer(get(server.url("/hostile")));
+    const Ending ending = endingOf(answer.name);
+    EXPECT_EQ(result.end, ending.end);
+    EXPECT_TRUE(ending.bodyIsRight(result.body)) << result.body.size() << " bytes";
+  }
   struct Row {
     const char* name;
     RawTestServer::Answer answer;
@@ -66,37 +99,6 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
     std::function<bool(const std::string&)> bodyIsRight;
   };
   const std::vector<Row> rows = {
-      {"endless body without a length",
-       [&](Socket fd, const std::string&) {
-         if (offer(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) {
-           while (offer(fd, block)) {
-           }
-         }
-         return After::Close;
-       },
-       TransferEnd::BodyCapped,
-       [](const std::string& body) { return body == std::string(1024 * 1024, 'b'); }},
-      {"100 GB announced",
-       [&](Socket fd, const std::string&) {
-         if (offer(fd, "HTTP/1.1 200 OK\r\nContent-Length: 107374182400\r\n\r\n")) {
-           while (offer(fd, block)) {
-           }
-         }
-         return After::Close;
-       },
-       TransferEnd::BodyCapped,
-       [](const std::string& body) { return body.size() == 1024 * 1024; }},
-      {"endless trailers after a chunked body",
-       [](Socket fd, const std::string&) {
-         if (offer(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-T\r\n\r\n"
-                       "5\r\nhello\r\n0\r\n")) {
-           const std::string trailer = "X-T: " + std::string(1000, 't') + "\r\n";
-           while (offer(fd, trailer)) {
-           }
-         }
-         return After::Close;
-       },
-       kEndWithEndlessTrailers, [](const std::string& body) { return body == "hello"; }},
       {"one header line every few tenths of a second",
        [](Socket fd, const std::string&) {
          if (!offer(fd, "HTTP/1.1 200 OK\r\n")) return After::Close;
@@ -121,6 +123,29 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
     const TransferResult result = runTransfer(get(server.url("/hostile")));
     EXPECT_EQ(result.end, row.end);
     EXPECT_TRUE(row.bodyIsRight(result.body)) << result.body.size() << " bytes";
+  }
+}
+
+// When the call has returned, its connection is gone: the server's next writes fail, and
+// nothing reads on in the background (what the socket buffers held is all it got
+// rid of). The exchange runs with the program's own limits.
+TEST(TransferLimits, NothingIsReadAfterTheCallReturns) {
+  constexpr std::uint64_t kSocketBuffers = 16 * 1024 * 1024;
+  for (const testing::EndlessAnswer& answer : testing::endlessAnswers()) {
+    SCOPED_TRACE(answer.name);
+    testing::EndlessServer server(answer);
+    TransferRequest request;
+    request.url = server.url("/hostile");
+    CancelToken token;
+    // The endless chunk extension would hold curl until the deadline: half a second is
+    // enough to see that nothing goes on once the call has returned.
+    auto running = std::async(std::launch::async, [&] { return runTransfer(request, &token); });
+    if (running.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout) token.cancel();
+    running.get();
+    const std::uint64_t atReturn = server.written();
+    for (int wait = 0; wait < 100 && server.answersEnded() == 0; ++wait) pause(20);
+    EXPECT_EQ(server.answersEnded(), 1) << "the server is still writing";
+    EXPECT_LE(server.written() - atReturn, kSocketBuffers);
   }
 }
 

@@ -437,17 +437,21 @@ TEST(WebRequest, HttpsAgainstALocalTlsServer) {
 
 TEST(WebRequest, BundleWithoutTheServersCertificateTrustsNothingOfIt) {
   // A bundle of another certificate (also for 127.0.0.1): the server's own is
-  // refused, whatever the system store or the client would otherwise allow.
+  // refused, whatever the system store or the client would otherwise allow, and
+  // refused before the request is written: a key in it never reaches the server.
   RawTestServer server(byPath({{"/secure", respond(httpResponse(200, "OK", {}, "secure"))}}));
   const TlsFront tls(server.port());
   ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
   const TrustedCaFileGuard trust(LARKBOX_OTHER_TEST_CERT);
   for (const std::string& path : {std::string("/secure"), std::string("/secure?again")}) {
     SCOPED_TRACE(path);
-    const WebTextResponse response = webRequestText(to(tls.url(path)));
+    WebRequest request = to(tls.url(path));
+    request.headers = "Authorization: Bearer secret-key";
+    const WebTextResponse response = webRequestText(request);
     EXPECT_EQ(response.body.str(), "");
     EXPECT_EQ(response.rawHeaders.str(), kBlankHeaders);
   }
+  EXPECT_EQ(server.requests(), std::vector<std::string>());
   // A bundle that cannot be read trusts nothing either.
   const TrustedCaFileGuard missing(std::string(LARKBOX_OTHER_TEST_CERT) + ".missing");
   EXPECT_EQ(webRequestText(to(tls.url("/secure"))).body.str(), "");

@@ -1,6 +1,7 @@
 // Fuzzes the text rules of the web layer: URL parts, the cookie merge, the request
-// header text, and the handling of a response header block. On small cookie lists the
-// merge is also compared with its step-by-step reference.
+// header text, the handling of a response header block, and what the Windows
+// transfer's relay passes on of a client's bytes. On small cookie lists the merge is
+// also compared with its step-by-step reference.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "tests/web/cookie_merge_reference.h"
 #include "web/cookies.h"
+#include "web/relay_client_stream.h"
 #include "web/request_text.h"
 #include "web/url_parts.h"
 
@@ -70,5 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Text jar = merged;
   readResponseHeaders(raw, location, returnedCookies, jar);
   readResponseHeaders(whole, location, returnedCookies, jar);
+
+  // The input as a client's bytes to the relay: through the caller's proxy they pass as
+  // they are; to an origin, request lines only get shorter; a tunnel never passes on
+  // the CONNECT head it answers.
+  for (const RelayMode mode : {RelayMode::Tunnel, RelayMode::ToOrigin, RelayMode::ToProxy}) {
+    RelayClientStream stream(mode);
+    const RelayClientStream::Step step = stream.take(input);
+    if (mode == RelayMode::ToProxy && step.toServer != input) __builtin_trap();
+    if (step.toServer.size() > input.size()) __builtin_trap();
+    if (!step.toClient.empty() && (mode != RelayMode::Tunnel || step.toServer.size() >= input.size())) {
+      __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -1,0 +1,96 @@
+// One exchange with the official API (askPubgApi) against a raw HTTPS server made here:
+// what an answer can make the exchange do. The key goes to the API's host and to the
+// path the look-up chose, never where a redirect points; an answer longer than its
+// kind is cut and counts as no answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stats/pubg_api.h"
+#include "test_servers.h"
+#include "web/tls_trust.h"
+
+namespace larkbox {
+namespace {
+
+using testing::byPath;
+using testing::httpResponse;
+using testing::RawTestServer;
+using testing::requestTarget;
+using testing::respond;
+using testing::TlsFront;
+
+constexpr char kKey[] = "larkbox-test-key-7f3a";
+
+class PubgApiExchangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setTrustedCaFile(LARKBOX_WEB_TEST_CERT); }
+  void TearDown() override { setTrustedCaFile(""); }
+
+  static PubgApiAccess access(const TlsFront& tls) {
+    return PubgApiAccess{Text("127.0.0.1:" + std::to_string(tls.port())), Text(kKey), Text("steam")};
+  }
+};
+
+TEST_F(PubgApiExchangeTest, NoRedirectIsFollowed) {
+  const std::vector<std::string> locations = {
+      "/internal/admin?steal=1",
+      "/shards/steam/../../../etc/passwd",
+      "https://127.0.0.1:1/elsewhere",
+  };
+  for (const std::string& location : locations) {
+    SCOPED_TRACE(location);
+    RawTestServer server(byPath({
+        {"/shards/steam/players",
+         respond(httpResponse(302, "Found", {"Location: " + location}, "moved"))},
+        {"/internal/admin", respond(httpResponse(200, "OK", {}, R"({"data":[]})"))},
+        {"/etc/passwd", respond(httpResponse(200, "OK", {}, "root:x:0:0"))},
+    }));
+    const TlsFront tls(server.port());
+    ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+    const ApiAnswer answer = askPubgApi(access(tls), playerSearchPath("steam", "LarkHunter"),
+                                        ApiAnswerKind::PlayerSearch, nullptr);
+    EXPECT_EQ(answer.outcome, ApiOutcome::Unreachable);
+    // One request, with the key, to the path the look-up chose; nothing after it.
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requestTarget(requests[0]), "/shards/steam/players?filter[playerNames]=LarkHunter");
+  }
+}
+
+TEST_F(PubgApiExchangeTest, AnAnswerLongerThanItsKindIsNoAnswer) {
+  struct Row {
+    ApiAnswerKind kind;
+    const char* path;
+  };
+  const Row rows[] = {
+      {ApiAnswerKind::PlayerSearch, "/shards/steam/players"},
+      {ApiAnswerKind::Lifetime, "/shards/steam/players/account.1/seasons/lifetime"},
+      {ApiAnswerKind::SeasonList, "/shards/steam/seasons"},
+      {ApiAnswerKind::Ranked, "/shards/steam/players/account.1/seasons/s1/ranked"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::size_t cap = maxAnswerBytes(row.kind);
+    EXPECT_LT(cap, std::size_t{1024 * 1024});
+    for (const std::size_t size : {cap, cap + 1}) {
+      // A JSON text of exactly that many bytes.
+      const std::string body = "{\"data\":\"" + std::string(size - 11, 'x') + "\"}";
+      RawTestServer server(byPath({{row.path, respond(httpResponse(200, "OK", {}, body))}}));
+      const TlsFront tls(server.port());
+      ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+      const ApiAnswer answer = askPubgApi(access(tls), row.path, row.kind, nullptr);
+      if (size == cap) {
+        EXPECT_EQ(answer.outcome, ApiOutcome::Answered);
+        EXPECT_EQ(answer.body, body);
+      } else {
+        EXPECT_EQ(answer.outcome, ApiOutcome::Unreachable);
+        EXPECT_EQ(answer.body.size(), cap);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace larkbox
