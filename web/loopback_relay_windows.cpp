@@ -177,6 +177,7 @@ void LoopbackRelay::finishConnecting(bool writable, bool failed) {
   }
   if (!writable) return;
   state_ = State::Connected;
+  reachedServer_ = true;
   lastActivity_ = Clock::now();
   if (!heldReply_.empty()) {
     // The answer goes out only now, so that a server that cannot be reached fails

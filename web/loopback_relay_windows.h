@@ -64,8 +64,9 @@ class LoopbackRelay final {
   std::uint64_t bytesFromServer() const { return fromServer_; }
   // When the last byte moved, either way.
   Clock::time_point lastActivity() const { return lastActivity_; }
-  // The connection to the server is up (the name found, the connect done).
-  bool connected() const { return state_ == State::Connected || state_ == State::Ended; }
+  // The connection to the server was made (the name found, the connect done); it stays
+  // so after the relay has ended.
+  bool connected() const { return reachedServer_; }
   // Both connections are over, or the relay has given up.
   bool ended() const { return state_ == State::Ended; }
 
@@ -102,6 +103,7 @@ class LoopbackRelay final {
   std::string toClient_;
   // The tunnel's answer, held until the server's connection is up.
   std::string heldReply_;
+  bool reachedServer_ = false;
   bool clientDone_ = false;
   bool serverDone_ = false;
   bool clientShut_ = false;

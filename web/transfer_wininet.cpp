@@ -148,6 +148,9 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
     answer.body = std::move(hop.body);
   }
   worker.join();
+  // A server the relay never reached answered nothing, whatever WinINet made of the
+  // relay giving up on it (it may have written its request to the relay already).
+  if (!relay.connected() && answer.end == TransferEnd::Complete) return HopAnswer{};
   return answer;
 }
 

@@ -3,9 +3,10 @@
 // or time that the server decides. Limits are shortened through ScopedLimitsForTest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <string>
@@ -57,9 +58,10 @@ TransferRequest get(const std::string& url) {
 //   - an endless status line: both refuse a line that long and fail (curl past its own
 //     100 KB cap);
 //   - an endless chunk extension: curl skips it as it comes, and only the deadline
-//     ends the exchange; WinINet refuses a chunk line that long and fails.
+//     ends the exchange; WinINet refuses a chunk line that long and fails, unless the
+//     relay's allowance for the body is spent first (on a busy machine), which caps it.
 struct Ending {
-  TransferEnd end;
+  std::vector<TransferEnd> ends;  // any of them
   std::function<bool(const std::string&)> bodyIsRight;
 };
 
@@ -69,17 +71,17 @@ Ending endingOf(const std::string& name) {
   const auto hello = [](const std::string& body) { return body == "hello"; };
 #if defined(_WIN32)
   const TransferEnd trailers = TransferEnd::Complete;
-  const TransferEnd chunkExtension = TransferEnd::Failed;
+  const std::vector<TransferEnd> chunkExtension = {TransferEnd::Failed, TransferEnd::BodyCapped};
 #else
   const TransferEnd trailers = TransferEnd::HeadersCapped;
-  const TransferEnd chunkExtension = TransferEnd::TimedOut;
+  const std::vector<TransferEnd> chunkExtension = {TransferEnd::TimedOut};
 #endif
   if (name == "endless body without a length" || name == "100 GB announced") {
-    return {TransferEnd::BodyCapped, cut};
+    return {{TransferEnd::BodyCapped}, cut};
   }
-  if (name == "endless trailers after a chunked body") return {trailers, hello};
-  if (name == "endless header lines") return {TransferEnd::HeadersCapped, empty};
-  if (name == "endless status line") return {TransferEnd::Failed, empty};
+  if (name == "endless trailers after a chunked body") return {{trailers}, hello};
+  if (name == "endless header lines") return {{TransferEnd::HeadersCapped}, empty};
+  if (name == "endless status line") return {{TransferEnd::Failed}, empty};
   return {chunkExtension, empty};
 }
 
@@ -89,7 +91,8 @@ TEST(TransferLimits, HostileServersEndWithTheCappedOrFailedReadResult) {
     testing::EndlessServer server(answer);
     const TransferResult result = runTransfer(get(server.url("/hostile")));
     const Ending ending = endingOf(answer.name);
-    EXPECT_EQ(result.end, ending.end);
+    EXPECT_NE(std::find(ending.ends.begin(), ending.ends.end(), result.end), ending.ends.end())
+        << "ended as " << static_cast<int>(result.end);
     EXPECT_TRUE(ending.bodyIsRight(result.body)) << result.body.size() << " bytes";
   }
   struct Row {
