@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -67,6 +69,34 @@ inline void clickAt(HWND window, POINT clientPoint) {
   moveTo(window, clientPoint);
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
+  pumpPending();
+}
+
+// Keys through the system's input, as typed into the window that has the keyboard:
+// pressed in order, released in reverse (so {VK_CONTROL, 'A'} is Ctrl+A).
+inline void pressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  pumpPending();
+}
+
+// Gives a control of a window of this thread the keyboard.
+inline void focusOn(HWND window, HWND control) {
+  SetForegroundWindow(window);
+  SetFocus(control);
   pumpPending();
 }
 
