@@ -77,8 +77,6 @@ struct WindowLayout final {
   // screen's work area (layout/window_fit.h).
   int width = 621;
   int height = 742;
-  int startLeft = 50;
-  int startTop = 50;
   std::string_view title = "云雀盒~v1.0";
   Face titleFace = Face::SongTi;
   int titlePixelSize = 12;
