@@ -62,12 +62,6 @@ POINT at(double factor, double x, double y) {
   return {static_cast<LONG>(std::lround(x * factor)), static_cast<LONG>(std::lround(y * factor))};
 }
 
-// The middle of a layout pixel, in the pixel it covers at this factor.
-POINT pixelAt(double factor, int x, int y) {
-  return {static_cast<LONG>(std::floor((x + 0.5) * factor)),
-          static_cast<LONG>(std::floor((y + 0.5) * factor))};
-}
-
 POINT centreAt(double factor, ControlId id) {
   const Rect area = layoutArea(id);
   return at(factor, area.left + area.width / 2.0, area.top + area.height / 2.0);
@@ -81,6 +75,7 @@ std::string describe(const RECT& rect) {
 class DpiWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(gdiplus_.started());
     window_ = std::make_unique<MainWindow>("weibo.example/larkbox");
     window_->show();
     pumpPending();
@@ -107,6 +102,7 @@ class DpiWindowTest : public ::testing::Test {
     }
   }
 
+  const GdiplusSession gdiplus_;  // before the window, whose pictures need it
   std::unique_ptr<MainWindow> window_;
   const Case case_ = theCase();
 };
@@ -223,28 +219,13 @@ TEST_F(DpiWindowTest, ClicksAtScaledPlacesReachTheirControls) {
 
 TEST_F(DpiWindowTest, TheTitleAreaAndTheSkinsButtonsAreScaled) {
   const double f = factor();
-  struct Row {
-    const char* what;
-    POINT layoutPoint;
-    LRESULT expected;
-  };
-  const Row rows[] = {
-      {"title area", {200, 10}, HTCAPTION},
-      {"title area, its last line", {1, 31}, HTCAPTION},
-      {"below the title area", {200, 33}, HTCLIENT},
-      {"the power switch", {600, 17}, HTCLIENT},
-      {"the skin's close button", {561, 16}, HTCLIENT},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    POINT screen = pixelAt(f, row.layoutPoint.x, row.layoutPoint.y);
-    ClientToScreen(handle(), &screen);
-    EXPECT_EQ(SendMessageW(handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)),
-              row.expected);
+  for (const testing::TitleAreaPoint& point : testing::kTitleAreaPoints) {
+    SCOPED_TRACE(point.what);
+    EXPECT_EQ(testing::hitTestAt(handle(), f, point.layoutPixel), point.expected);
   }
   int asked = 0;
   window_->onCloseRequest([&] { ++asked; });
-  clickAt(handle(), pixelAt(f, 561, 16));
+  clickAt(handle(), testing::pixelAt(f, 561, 16));
   EXPECT_TRUE(pumpUntil([&] { return asked == 1; }));
 }
 
@@ -282,9 +263,3 @@ TEST_F(DpiWindowTest, AnotherMonitorsDpiLaysTheWindowOutAgain) {
 
 }  // namespace
 }  // namespace larkbox::win
-
-int main(int argc, char** argv) {
-  const larkbox::win::GdiplusSession gdiplus;
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

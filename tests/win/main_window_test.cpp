@@ -186,25 +186,9 @@ TEST_F(WindowTest, TheWindowItself) {
 }
 
 TEST_F(WindowTest, TheTitleAreaDragsTheWindowOutsideControls) {
-  struct Row {
-    const char* what;
-    POINT point;
-    LRESULT expected;
-  };
-  const Row rows[] = {
-      {"title area", {200, 10}, HTCAPTION},
-      {"title area, left edge", {1, 31}, HTCAPTION},
-      {"power switch", {600, 10}, HTCLIENT},
-      {"the skin's close button", {560, 16}, HTCLIENT},
-      {"the skin's minimise button", {536, 16}, HTCLIENT},
-      {"below the title area", {200, 32}, HTCLIENT},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    POINT screen = row.point;
-    ClientToScreen(handle(), &screen);
-    EXPECT_EQ(SendMessageW(handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)),
-              row.expected);
+  for (const testing::TitleAreaPoint& point : testing::kTitleAreaPoints) {
+    SCOPED_TRACE(point.what);
+    EXPECT_EQ(testing::hitTestAt(handle(), 1.0, point.layoutPixel), point.expected);
   }
 }
 

@@ -81,20 +81,14 @@ players_files_kept || fail "a silent uninstall removed the player's settings or 
 passed "uninstalled silently: the program gone, the player's settings and backup kept"
 
 # As a player does it, keys on the uninstaller's pages and boxes (xdotool).
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
+. "$(dirname "$0")/waiting.sh"
 # The uninstaller's pages are titled "云雀盒 (larkbox) 1.0 卸载: <page>", its boxes
 # "云雀盒 (larkbox) 1.0 卸载".
 page_shown() { xdotool search --name "卸载: $1\$"; }
 box_shown() { xdotool search --name '^[^:]*卸载$'; }
 window_gone() { ! xdotool getwindowname "$1"; }
 press_on() {  # WINDOW KEY
+  wait_for viewable "$1"
   xdotool windowfocus --sync "$1"
   xdotool key "$2"
 }
