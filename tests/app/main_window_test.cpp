@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -368,6 +369,22 @@ class MainWindowTest : public QObject {
     window_->onClick(ControlId::Avatar, nullptr);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(lookUps, 2);
+  }
+
+  // With the program's own bindings, Enter starts the overview look-up: here on the
+  // statistics service (no key in an empty settings folder), whose closed port leaves
+  // the figures empty.
+  void enterInTheNameBoxStartsTheLookUp() {
+    QTemporaryDir settings;
+    ProgramConstants constants = testConstants();
+    constants.settingsFolder = settings.path().toStdString();
+    MainWindow window(constants, session_);
+    window.setCaption(ControlId::Rounds, gbk("x"));
+    window.setContent(ControlId::NameBox, gbk("LarkHunter"));
+    QTest::keyClick(window.controlWidget(ControlId::NameBox), Qt::Key_Return);
+    QVERIFY(window.busy());  // running off the window's thread
+    QVERIFY(QTest::qWaitFor([&window] { return window.backgroundIdle(); }, 10000));
+    QCOMPARE(window.caption(ControlId::Rounds), Text());
   }
 
   void visibility() {
