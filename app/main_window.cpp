@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include "app/layout_fonts.h"
 #include "app/picture_loading.h"
 #include "app/secret_dialog.h"
+#include "layout/window_fit.h"
 #include "stats/navigation.h"
 #include "stats/window_bindings.h"
 #include "text/gbk.h"
@@ -29,11 +31,21 @@ QString fromGbk(const Text& text) { return QString::fromStdString(gbkToUtf8(text
 
 Text toGbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
 
-// Font and text colour of one control, through its palette (no style sheets: they
-// cost start-up time for every widget they touch).
-void applyLooks(QWidget* control, const ControlRow& row) {
+// The skin's own window buttons left of the power switch, and the title area's icon
+// and title, at 96 dpi.
+constexpr Rect kMinimiseButton{526, 6, 22, 20};
+constexpr Rect kCloseButton{550, 6, 22, 20};
+constexpr Rect kTitleIcon{5, 4, 24, 24};
+constexpr Rect kTitleText{34, 0, 300, 32};
+
+// A length in device pixels, rounded as Qt rounds a window's size.
+QSize devicePixels(QSizeF logical, qreal ratio) { return (logical * ratio).toSize(); }
+
+// Font and text colour of one control at the window's factor, through its palette (no
+// style sheets: they cost start-up time for every widget they touch).
+void applyLooks(QWidget* control, const ControlRow& row, double factor) {
   if (row.face == Face::None) return;
-  control->setFont(layoutFont(row.face, row.pixelSize, row.weight));
+  control->setFont(layoutFont(row.face, scaledLength(row.pixelSize, factor), row.weight));
   QPalette palette = control->palette();
   const QColor colour = qtColour(row.colour);
   palette.setColor(QPalette::WindowText, colour);
@@ -95,23 +107,35 @@ Control* MainWindow::find(ControlId id) const {
   return qobject_cast<Control*>(control(id));
 }
 
+QRect MainWindow::shown(const Rect& layoutRect) const {
+  const Rect rect = scaledRect(layoutRect, factor_);
+  return {rect.left, rect.top, rect.width, rect.height};
+}
+
 void MainWindow::createSkin() {
   const WindowLayout& layout = windowLayout();
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(fromUtf8(layout.title));
-  setFixedSize(layout.width, layout.height);
-  move(layout.startLeft, layout.startTop);
-  background_ = QPixmap::fromImage(readCoveringPicture(backgroundPicturePath(), size()));
-  icon_ = QPixmap(titleIconPath(), "PNG");
-  if (!icon_.isNull()) setWindowIcon(QIcon(icon_));
+  // Centred in the screen's available area, at the one factor that fits it.
+  const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+  const WindowFit fit =
+      fitWindow({layout.width, layout.height}, 1.0,
+                {available.x(), available.y(), available.width(), available.height()});
+  factor_ = fit.factor;
+  setFixedSize(fit.frame.width, fit.frame.height);
+  move(fit.frame.left, fit.frame.top);
+  loadSkinPictures();
+  const QPixmap windowIcon(titleIconPath(), "PNG");
+  if (!windowIcon.isNull()) setWindowIcon(QIcon(windowIcon));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
   // which makes an ordinary close request (and so asks before closing).
-  const QFont titleFont = layoutFont(layout.titleFace, layout.titlePixelSize);
-  const auto skinButton = [this, &titleFont, &layout](const char* name, int left, const QString& text) {
+  const QFont titleFont = layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_));
+  const auto skinButton = [this, &titleFont, &layout](const char* name, const Rect& place,
+                                                      const QString& text) {
     auto* button = new Button(this);
     button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(left, 6, 22, 20);
+    button->setGeometry(shown(place));
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFont(titleFont);
@@ -121,10 +145,21 @@ void MainWindow::createSkin() {
     button->setText(text);
     return button;
   };
-  connect(skinButton("窗口EX1.最小化", 526, QStringLiteral("—")), &QPushButton::clicked, this,
-          &QWidget::showMinimized);
-  connect(skinButton("窗口EX1.关闭", 550, QStringLiteral("×")), &QPushButton::clicked, this,
+  connect(skinButton("窗口EX1.最小化", kMinimiseButton, QStringLiteral("—")), &QPushButton::clicked,
+          this, &QWidget::showMinimized);
+  connect(skinButton("窗口EX1.关闭", kCloseButton, QStringLiteral("×")), &QPushButton::clicked, this,
           &QWidget::close);
+}
+
+void MainWindow::loadSkinPictures() {
+  const qreal ratio = devicePixelRatioF();
+  picturesRatio_ = ratio;
+  background_ = QPixmap::fromImage(
+      readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
+  background_.setDevicePixelRatio(ratio);
+  icon_ = QPixmap::fromImage(
+      readPictureAtSize(titleIconPath(), devicePixels(shown(kTitleIcon).size(), ratio)));
+  icon_.setDevicePixelRatio(ratio);
 }
 
 QWidget* MainWindow::parentFor(const ControlRow& row) const {
@@ -140,14 +175,19 @@ void MainWindow::createControls() {
     made->setObjectName(fromUtf8(row.name));
     controls_[row.id] = made;
     if (auto* widget = qobject_cast<QWidget*>(made)) {
-      widget->setGeometry(row.rect.left, row.rect.top, row.rect.width, row.rect.height);
+      widget->setGeometry(shown(row.rect));
       // The face before the text: text set in the toolkit's default face would be
       // laid out once in a fallback face for nothing.
-      applyLooks(widget, row);
+      applyLooks(widget, row, factor_);
       setStartText(widget, fromUtf8(startCaption(row, microblog)));
       if (!row.visibleAtStart) widget->hide();
     }
     if (isClickable(row.kind)) forwardClicks(made, row.id);
+    // Enter in the name box starts what the avatar's click starts.
+    if (auto* edit = qobject_cast<EditBox*>(made)) {
+      connect(edit, &QLineEdit::returnPressed, this,
+              [this] { runClick(windowLayout().enterInNameBoxClicks); });
+    }
   }
   tab_->setCurrentIndex(windowLayout().startPage - 1);
 }
@@ -315,18 +355,20 @@ std::optional<Text> MainWindow::askForSecret(const Text& prompt) {
 
 void MainWindow::paintEvent(QPaintEvent* /*event*/) {
   const WindowLayout& layout = windowLayout();
+  // On a screen of another pixel ratio the pictures are read again for it.
+  if (picturesRatio_ != devicePixelRatioF()) loadSkinPictures();
   QPainter painter(this);
+  // The pictures are kept at the device pixels they cover: drawn one to one.
   if (!background_.isNull()) {
-    painter.drawPixmap(rect(), background_);
+    painter.drawPixmap(0, 0, background_);
   } else {
     painter.fillRect(rect(), QColor(0x20, 0x20, 0x28));
   }
   // Title area: the icon, then the title beside it.
-  if (!icon_.isNull()) painter.drawPixmap(QRect(5, 4, 24, 24), icon_);
-  painter.setFont(layoutFont(layout.titleFace, layout.titlePixelSize));
+  if (!icon_.isNull()) painter.drawPixmap(shown(kTitleIcon).topLeft(), icon_);
+  painter.setFont(layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_)));
   painter.setPen(qtColour(layout.titleColour));
-  painter.drawText(QRect(34, 0, 300, layout.titleAreaHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   fromUtf8(layout.title));
+  painter.drawText(shown(kTitleText), Qt::AlignLeft | Qt::AlignVCenter, fromUtf8(layout.title));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -340,7 +382,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || event->position().y() >= windowLayout().titleAreaHeight) {
+  if (event->button() != Qt::LeftButton ||
+      event->position().y() >= scaledLength(windowLayout().titleAreaHeight, factor_)) {
     QWidget::mousePressEvent(event);
     return;
   }

@@ -2,6 +2,12 @@
 // table, holding every control under its layout name (the widget's object name,
 // Chinese names included). The handlers reach it through WindowControls by typed
 // control id; the window itself knows nothing of look-ups or presets.
+//
+// Scale: Qt scales the window for the screen itself (device pixel ratio, including
+// QT_SCALE_FACTOR); the window draws its background and icon at the device pixels it
+// covers, from their files. It starts centred in the screen's available area; where
+// that area is smaller than the window, the whole layout (every rectangle, font size
+// and picture) is shown at the one factor that fits it (layout/window_fit.h).
 #pragma once
 
 #include <QPixmap>
@@ -49,6 +55,10 @@ class MainWindow final : public QWidget, public WindowControls {
   // Raises the created event once; start-up calls it before the window is first shown.
   void raiseCreated();
 
+  // The factor the 96-dpi layout is shown at, within Qt's own scaling: 1, or less
+  // where the screen's available area does not hold the window.
+  double scale() const { return factor_; }
+
   // Whether a look-up is running (the window then shows the busy cursor), and whether
   // no background work at all is running (the default avatar's download included).
   bool busy() const { return runner_.busy(); }
@@ -73,6 +83,10 @@ class MainWindow final : public QWidget, public WindowControls {
 
  private:
   void createSkin();
+  // The background and the title icon at the device pixels they cover now.
+  void loadSkinPictures();
+  // A rectangle of the layout as the window shows it.
+  QRect shown(const Rect& layoutRect) const;
   void createControls();
   QObject* createControl(const ControlRow& row, QWidget* parent);
   QWidget* parentFor(const ControlRow& row) const;
@@ -89,6 +103,8 @@ class MainWindow final : public QWidget, public WindowControls {
   LookUpContext lookUps_;
   std::map<ControlId, QObject*> controls_;
   QStackedWidget* tab_ = nullptr;
+  double factor_ = 1.0;
+  qreal picturesRatio_ = 0;  // the device pixel ratio the pictures below are read for
   QPixmap background_;
   QPixmap icon_;
   std::map<ControlId, std::function<void()>> clickHandlers_;

@@ -50,7 +50,13 @@ QImage readCoveringPicture(const QString& path, QSize size) {
     reader.setScaledSize(size);
     return reader.read();
   };
-  if (clip.width() < size.width() || clip.height() < size.height()) return fallback();
+  if (clip.width() < size.width() || clip.height() < size.height()) {
+    // A window scaled up: the cut at its own size, enlarged smoothly (the reader's own
+    // scaling would take the nearest pixel at the fast decoding quality).
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) return {};
+    return decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
 
   const auto bytes = [](QSize area) {
     return static_cast<std::size_t>(area.width()) * area.height() * 4;
@@ -77,6 +83,12 @@ QImage readCoveringPicture(const QString& path, QSize size) {
   return QImage(
       static_cast<uchar*>(block), size.width(), size.height(), size.width() * 4,
       QImage::Format_RGB32, [](void* data) { std::free(data); }, block);
+}
+
+QImage readPictureAtSize(const QString& path, QSize size) {
+  QImage picture(path);
+  if (picture.isNull() || picture.size() == size) return picture;
+  return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray pictureFileBytes(const QString& path) {

@@ -14,15 +14,21 @@ namespace larkbox {
 // The embedded file of a layout picture (a Qt resource path); empty for Picture::None.
 QString picturePath(Picture picture);
 QString backgroundPicturePath();
-// The icon as the title area shows it: 24 x 24, drawn from the layout's icon.
+// The icon as the title area shows it, drawn from the layout's icon at twice the
+// size of its 24 x 24 place, for windows scaled up to 200 %.
 QString titleIconPath();
 
 // The whole file, or empty bytes when it cannot be read.
 QByteArray pictureFileBytes(const QString& path);
 
-// Reads a picture to cover an area of this size: the picture is cut to the area's
-// proportions around its centre and scaled to the area, nearest pixel
-// (layout/picture_fit.h, the rules both front ends share).
+// Reads a picture to cover an area of this size (in device pixels): the picture is cut
+// to the area's proportions around its centre and scaled to the area
+// (layout/picture_fit.h, the rules both front ends share): nearest pixel where it
+// shrinks, smooth where the area is larger than the cut (a window scaled up).
 QImage readCoveringPicture(const QString& path, QSize size);
+
+// Reads a picture at this size (in device pixels), scaled smoothly from the file's own
+// pixels; null when the file cannot be read.
+QImage readPictureAtSize(const QString& path, QSize size);
 
 }  // namespace larkbox

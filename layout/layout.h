@@ -73,15 +73,18 @@ struct ControlRow final {
 
 // The window itself.
 struct WindowLayout final {
+  // The size at 96 dpi; each front end scales the whole window and centres it in the
+  // screen's work area (layout/window_fit.h).
   int width = 621;
   int height = 742;
-  int startLeft = 50;
-  int startTop = 50;
   std::string_view title = "云雀盒~v1.0";
   Face titleFace = Face::SongTi;
   int titlePixelSize = 12;
   Colour titleColour{0xFF, 0x50, 0x80};
   int titleAreaHeight = 32;  // the window is dragged by it
+  // Enter in the name box is a click on this control: the look-up starts from the name
+  // typed, as the avatar's click starts it.
+  ControlId enterInNameBoxClicks = ControlId::Avatar;
   int pageCount = 4;
   int startPage = 3;
   std::array<std::string_view, 4> pageTitles{"战绩总览", "单排", "双排", "组排"};

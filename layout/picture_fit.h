@@ -1,6 +1,7 @@
 // How the window fits its pictures, without any toolkit: the background is cut to the
-// window's proportions around its centre and stretched to cover it. Both front ends
-// use these, so the two windows show the same pixels of the scene.
+// window's proportions around its centre and scaled to cover it. Both front ends cut
+// it so, and the two windows show the same part of the scene; the Qt window shrinks
+// the cut in place with stretchInPlace.
 #pragma once
 
 #include <cstdint>

@@ -8,10 +8,19 @@
 // EDIT control and the push buttons real BUTTON controls (owner-drawn, for the layout's
 // text colour), so the keyboard, the caret and the clipboard work as everywhere else.
 //
+// Scale: the table is in 96-dpi pixels; the window shows all of it at one factor, the
+// monitor's dpi / 96 lowered just enough for the window to fit the work area
+// (layout/window_fit.h): every rectangle, the title area, the skin's buttons, the font
+// sizes, and the pictures, each drawn from its own file at the size it is shown. The
+// window starts centred in the primary monitor's work area; when Windows moves it to a
+// monitor of another dpi (WM_DPICHANGED) it goes to the rectangle Windows suggests and
+// lays itself out again, its factor changed in proportion to the dpi.
+//
 // Clicks: a left press and a release inside the same control run the handler bound to
 // the control's id at that moment. The topmost control under the pointer takes the
 // press, so the squad button over its plate takes its clicks and the plate's rim does
-// nothing. The window is dragged by its title area (above y 32, outside controls).
+// nothing. The window is dragged by its title area (outside controls). Enter in the
+// name box is a click on the avatar (WindowLayout::enterInNameBoxClicks).
 #pragma once
 
 #include <windows.h>
@@ -48,8 +57,8 @@ struct ControlView final {
   ControlKind kind = ControlKind::NonVisual;
   std::optional<ControlId> parent;
   int page = 0;              // the page of Tab it lies on (through its group), else 0
-  RECT area{};               // window client coordinates
-  RECT inParent{};           // relative to its parent's area
+  RECT area{};               // window client coordinates, as shown (scaled)
+  RECT inParent{};           // relative to its parent's area, as shown
   std::wstring caption;      // label caption, button text, group title, edit content
   bool visibleFlag = false;  // its own visibility, as WindowControls::visible reads it
   bool shown = false;        // drawn now: itself, its parents and its page
@@ -57,6 +66,7 @@ struct ControlView final {
   LOGFONTW font{};           // the font it draws its text in; empty face when none
   COLORREF colour = 0;       // its text colour
   Size pictureSize{};        // the decoded picture's own size, 0 x 0 when none
+  Size shownPictureSize{};   // the size it is drawn at (the area's), 0 x 0 when none
 };
 
 class MainWindow final : public WindowControls {
@@ -106,6 +116,8 @@ class MainWindow final : public WindowControls {
   bool busy() const { return busy_; }
 
   HWND handle() const { return window_; }
+  // The factor the 96-dpi layout is shown at.
+  double scale() const { return scale_; }
   // What the window shows of a control; every ControlId has one.
   ControlView view(ControlId control) const;
   // Bytes of the decoded pictures the window holds: the background and every picture
@@ -126,10 +138,20 @@ class MainWindow final : public WindowControls {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
-  void createSkin();
   void createControls(const Text& microblogUrl);
   void createChildWindow(Element& element);
+  // Shows the whole window at this factor: the scene's pictures, every control's
+  // rectangle, font and picture, the child windows. The window's own size and place
+  // are the caller's.
+  void layOut(double factor);
+  void layOutEditBox(Element& element);
   void makeEditGround(const Element& element);
+  void showPicture(Element& element);
+  void placeOnScreen();
+  void dpiChanged(unsigned dpi, const RECT& suggested);
+  int scaled(int length) const;
+  RECT scaledRect(const RECT& layoutRect) const;
+  HFONT scaledFont(Face face, int pixelSize, Weight weight);
 
   Element* find(ControlId id);
   const Element* find(ControlId id) const;
@@ -149,13 +171,16 @@ class MainWindow final : public WindowControls {
   void paintButton(const DRAWITEMSTRUCT& item);
 
   HWND window_ = nullptr;
+  unsigned dpi_ = 96;   // the dpi the window is laid out for
+  double scale_ = 1.0;  // the factor the layout is shown at: dpi_ / 96, or less to fit
   std::vector<Element> elements_;  // in table order
   std::map<ControlId, std::size_t> byId_;
   int currentPage_ = 0;
   FontSet fonts_;
 
-  // The background picture cut and stretched to the window; empty when missing.
+  // The background picture cut and scaled to the window; empty when missing.
   MemoryBitmap background_;
+  // The title icon at the size it is shown.
   std::unique_ptr<Gdiplus::Bitmap> titleIcon_;
   // The back buffer the whole scene is painted into before it reaches the screen.
   MemoryBitmap buffer_;
@@ -164,6 +189,7 @@ class MainWindow final : public WindowControls {
   // translucent white ground shows it, drawn by the EDIT control as a pattern brush.
   MemoryBitmap editGround_;
   HBRUSH editGroundBrush_ = nullptr;
+  HFONT editFont_ = nullptr;
   WNDPROC editDefaultProcedure_ = nullptr;
   int editTextInset_ = 0;  // the band above and below the text line
   bool editPressed_ = false;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -74,12 +75,36 @@ struct SecretRequest {
   std::optional<std::wstring> entered;
 };
 
+// Puts a dialog over the middle of its owner window, inside the work area of the
+// owner's monitor.
+void centreOverOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT over{};
+  RECT box{};
+  if (owner == nullptr || !GetWindowRect(owner, &over) || !GetWindowRect(dialog, &box)) return;
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  int left = (over.left + over.right - width) / 2;
+  int top = (over.top + over.bottom - height) / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    left = std::max(static_cast<int>(work.left), std::min(left, static_cast<int>(work.right) - width));
+    top = std::max(static_cast<int>(work.top), std::min(top, static_cast<int>(work.bottom) - height));
+  }
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK secretProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       const auto* request = reinterpret_cast<SecretRequest*>(lParam);
       SetDlgItemTextW(dialog, kSecretPromptId, request->prompt->c_str());
+      // The mask Common Controls 6 shows on Windows, whatever the edit control's own.
+      SendDlgItemMessageW(dialog, kSecretFieldId, EM_SETPASSWORDCHAR, kSecretMask, 0);
+      centreOverOwner(dialog);
       SetFocus(GetDlgItem(dialog, kSecretFieldId));
       return FALSE;  // the focus is set
     }
@@ -107,32 +132,6 @@ INT_PTR CALLBACK secretProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
   }
 }
 
-// The thread's enabled windows are disabled while a box without an owner is open, as
-// MB_TASKMODAL does for a message box, and enabled again afterwards.
-class TaskModal final {
- public:
-  TaskModal() {
-    EnumThreadWindows(GetCurrentThreadId(), &TaskModal::disable,
-                      reinterpret_cast<LPARAM>(&disabled_));
-  }
-  ~TaskModal() {
-    for (HWND window : disabled_) EnableWindow(window, TRUE);
-  }
-  TaskModal(const TaskModal&) = delete;
-  TaskModal& operator=(const TaskModal&) = delete;
-
- private:
-  static BOOL CALLBACK disable(HWND window, LPARAM list) {
-    if (IsWindowEnabled(window) && IsWindowVisible(window)) {
-      EnableWindow(window, FALSE);
-      reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    }
-    return TRUE;
-  }
-
-  std::vector<HWND> disabled_;
-};
-
 }  // namespace
 
 unsigned messageBoxStyle(MessageKind kind) {
@@ -154,9 +153,9 @@ MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind k
   return answer == IDOK ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
-std::optional<std::wstring> askSecretInDialog(const std::wstring& prompt) {
+std::optional<std::wstring> askSecretInDialog(HWND owner, const std::wstring& prompt) {
   // Dialog units; the shell's dialog face, which a Chinese Windows draws in its
-  // Chinese UI face.
+  // Chinese UI face. Windows scales both with the dpi.
   DialogTemplate form(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 220, 86,
                       kTitle, 9, L"MS Shell Dlg");
   form.add(0x0082, SS_LEFT, 8, 8, 204, 28, kSecretPromptId, L"");
@@ -167,9 +166,9 @@ std::optional<std::wstring> askSecretInDialog(const std::wstring& prompt) {
 
   SecretRequest request;
   request.prompt = &prompt;
-  const TaskModal modal;
+  // The owner takes no input while the dialog is open.
   const INT_PTR result =
-      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.get(), nullptr, &secretProcedure,
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.get(), owner, &secretProcedure,
                               reinterpret_cast<LPARAM>(&request));
   if (result != IDOK) return std::nullopt;
   return request.entered;

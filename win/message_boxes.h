@@ -2,7 +2,7 @@
 // box without a title of its own. The message boxes are owned by the main window
 // (application-modal: the owner takes no input while one is open), except the exit
 // confirmation, which is task-modal without an owner (every window of the thread
-// takes no input while it is open); so is the secret dialog.
+// takes no input while it is open); the secret dialog is owned by the main window.
 #pragma once
 
 #include <windows.h>
@@ -22,13 +22,16 @@ namespace larkbox::win {
 MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind kind);
 unsigned messageBoxStyle(MessageKind kind);
 
-// A small dialog: the prompt, a masked field (ES_PASSWORD), 确定 (the default) and
-// 取消. The text entered on 确定; nothing on 取消, Esc or the dialog's close button.
-// The field is emptied before the dialog closes.
-std::optional<std::wstring> askSecretInDialog(const std::wstring& prompt);
+// A small dialog owned by `owner` and put over its middle (the owner takes no input
+// while it is open): the prompt, a masked field (ES_PASSWORD, ● for each character),
+// 确定 (the default) and 取消. The text entered on 确定; nothing on 取消, Esc or the
+// dialog's close button. The field is emptied before the dialog closes.
+std::optional<std::wstring> askSecretInDialog(HWND owner, const std::wstring& prompt);
 
 // The masked field's control id, for the tests that fill it.
 inline constexpr int kSecretFieldId = 100;
 inline constexpr int kSecretPromptId = 101;
+// The masked field's character for each one typed: ● (U+25CF).
+inline constexpr wchar_t kSecretMask = L'\u25CF';
 
 }  // namespace larkbox::win

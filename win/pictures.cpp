@@ -27,45 +27,21 @@ std::unique_ptr<Gdiplus::Bitmap> openPicture(std::string_view file) {
   return picture;
 }
 
-// Draws the whole source into a new premultiplied picture of this size; null when
-// GDI+ cannot (an undecodable image shows here, as GDI+ decodes only when drawing).
-std::unique_ptr<Gdiplus::Bitmap> drawnCopy(Gdiplus::Bitmap& source, int width, int height,
-                                           Gdiplus::InterpolationMode interpolation) {
-  if (width <= 0 || height <= 0) return nullptr;
-  auto copy = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
-  if (copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
-  Gdiplus::Graphics graphics(copy.get());
-  graphics.SetInterpolationMode(interpolation);
+// Draws part of the source over the whole of a target picture with high-quality
+// interpolation; false when GDI+ cannot (an undecodable image shows here, as GDI+
+// decodes only when drawing).
+bool drawInto(Gdiplus::Bitmap& target, Gdiplus::Bitmap& source, Rect part) {
+  Gdiplus::Graphics graphics(&target);
+  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
   graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
   // Edge pixels are not blended with the transparency beyond the picture.
   Gdiplus::ImageAttributes edges;
   edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-  const Gdiplus::Status drawn = graphics.DrawImage(
-      &source, Gdiplus::Rect(0, 0, width, height), 0, 0, static_cast<INT>(source.GetWidth()),
-      static_cast<INT>(source.GetHeight()), Gdiplus::UnitPixel, &edges);
-  if (drawn != Gdiplus::Ok) return nullptr;
-  return copy;
-}
-
-// The pixels of part of a picture as 0x00RRGGBB, decoded into a block of our own;
-// empty when GDI+ cannot decode them.
-std::vector<std::uint32_t> readPixels(Gdiplus::Bitmap& picture, Rect part) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width) *
-                                    static_cast<std::size_t>(part.height));
-  Gdiplus::BitmapData data{};
-  data.Width = static_cast<UINT>(part.width);
-  data.Height = static_cast<UINT>(part.height);
-  data.Stride = part.width * 4;
-  data.PixelFormat = PixelFormat32bppRGB;
-  data.Scan0 = pixels.data();
-  Gdiplus::Rect area(part.left, part.top, part.width, part.height);
-  if (picture.LockBits(&area, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                       PixelFormat32bppRGB, &data) != Gdiplus::Ok) {
-    return {};
-  }
-  picture.UnlockBits(&data);
-  return pixels;
+  const Gdiplus::Rect whole(0, 0, static_cast<INT>(target.GetWidth()),
+                            static_cast<INT>(target.GetHeight()));
+  return graphics.DrawImage(&source, whole, part.left, part.top, part.width, part.height,
+                            Gdiplus::UnitPixel, &edges) == Gdiplus::Ok;
 }
 
 }  // namespace
@@ -98,42 +74,32 @@ int pictureResource(Picture picture) {
   return 0;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> decodePicture(std::string_view file) {
+ShownPicture pictureAtSize(std::string_view file, Size size) {
+  if (size.width <= 0 || size.height <= 0) return {};
   const std::unique_ptr<Gdiplus::Bitmap> opened = openPicture(file);
-  if (!opened) return nullptr;
-  return drawnCopy(*opened, static_cast<int>(opened->GetWidth()),
-                   static_cast<int>(opened->GetHeight()),
-                   Gdiplus::InterpolationModeNearestNeighbor);
+  if (!opened) return {};
+  const Size own{static_cast<int>(opened->GetWidth()), static_cast<int>(opened->GetHeight())};
+  auto shown = std::make_unique<Gdiplus::Bitmap>(size.width, size.height, PixelFormat32bppPARGB);
+  if (shown->GetLastStatus() != Gdiplus::Ok ||
+      !drawInto(*shown, *opened, {0, 0, own.width, own.height})) {
+    return {};
+  }
+  return {std::move(shown), own};
 }
 
-std::unique_ptr<Gdiplus::Bitmap> scaledPicture(Gdiplus::Bitmap& picture, int width, int height) {
-  return drawnCopy(picture, width, height, Gdiplus::InterpolationModeHighQualityBilinear);
-}
-
-std::vector<std::uint32_t> coveringPixels(std::string_view file, Size area) {
+MemoryBitmap coveringPicture(std::string_view file, Size area) {
   if (area.width <= 0 || area.height <= 0) return {};
   const std::unique_ptr<Gdiplus::Bitmap> picture = openPicture(file);
   if (!picture) return {};
-  const Size whole{static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight())};
-  const Rect cut = coveringCut(whole, area);
-  if (cut.width < area.width || cut.height < area.height) {
-    // A picture smaller than the window: GDI+ enlarges the cut instead.
-    Gdiplus::Bitmap enlarged(area.width, area.height, PixelFormat32bppRGB);
-    Gdiplus::Graphics graphics(&enlarged);
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-    if (graphics.DrawImage(picture.get(), Gdiplus::Rect(0, 0, area.width, area.height), cut.left,
-                           cut.top, cut.width, cut.height, Gdiplus::UnitPixel) != Gdiplus::Ok) {
-      return {};
-    }
-    return readPixels(enlarged, {0, 0, area.width, area.height});
-  }
-  // The cut is decoded straight into our own block and stretched there.
-  std::vector<std::uint32_t> pixels = readPixels(*picture, cut);
-  if (pixels.empty()) return {};
-  stretchInPlace(pixels.data(), {cut.width, cut.height}, area);
-  pixels.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
-  pixels.shrink_to_fit();
-  return pixels;
+  const Rect cut = coveringCut(
+      {static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight())}, area);
+  MemoryBitmap covering(area.width, area.height);
+  if (covering.empty()) return {};
+  // GDI+ draws straight into the bitmap's own pixels (top row first, 0x00RRGGBB).
+  Gdiplus::Bitmap target(area.width, area.height, area.width * 4, PixelFormat32bppRGB,
+                         reinterpret_cast<BYTE*>(covering.pixels()));
+  if (target.GetLastStatus() != Gdiplus::Ok || !drawInto(target, *picture, cut)) return {};
+  return covering;
 }
 
 }  // namespace larkbox::win

@@ -1,7 +1,7 @@
 // The window's pictures on Windows: the embedded picture files (RCDATA resources of the
 // running program, pictures.rc), decoded by GDI+ (JPEG and PNG, from bytes through a
-// memory stream), scaled for their boxes, and the background cut and stretched to
-// cover the window by the rules both front ends share (layout/picture_fit.h).
+// memory stream) and drawn at the size the window shows them, and the background cut
+// to cover the window by the rules both front ends share (layout/picture_fit.h).
 #pragma once
 
 #include <windows.h>
@@ -9,13 +9,12 @@
 #include <gdiplus.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
+#include "win/memory_bitmap.h"
 
 namespace larkbox::win {
 
@@ -25,18 +24,22 @@ std::string_view embeddedPicture(int resourceId);
 // The resource of a layout picture; 0 for Picture::None.
 int pictureResource(Picture picture);
 
-// Decodes a whole JPEG or PNG file into a picture that owns its pixels (premultiplied
-// ARGB). Null for empty bytes, bytes that are not an image, a cut-off file, or when
-// GDI+ is not running; never throws.
-std::unique_ptr<Gdiplus::Bitmap> decodePicture(std::string_view file);
+// A picture file drawn at the size it is shown.
+struct ShownPicture final {
+  std::unique_ptr<Gdiplus::Bitmap> bitmap;  // premultiplied ARGB at the size asked for
+  Size own;                                 // the picture's own size in the file
+};
 
-// The picture scaled to width x height with smooth filtering, ready to be drawn one to
-// one. Null when it cannot be made.
-std::unique_ptr<Gdiplus::Bitmap> scaledPicture(Gdiplus::Bitmap& picture, int width, int height);
+// Decodes a whole JPEG or PNG file and draws it at this size with high-quality
+// (bicubic) interpolation, from the file's own pixels whatever the size: a picture is
+// never enlarged from a smaller copy. Empty (no bitmap, own 0 x 0) for empty bytes,
+// bytes that are not an image, a cut-off file, an empty size, or when GDI+ is not
+// running; never throws.
+ShownPicture pictureAtSize(std::string_view file, Size size);
 
-// The pixels (0x00RRGGBB, rows of area.width) of a picture file cut to the area's
-// proportions around its centre and stretched to the area, nearest pixel; empty when
-// the file cannot be decoded.
-std::vector<std::uint32_t> coveringPixels(std::string_view file, Size area);
+// A picture file cut to the area's proportions around its centre (the rules both
+// front ends share, layout/picture_fit.h) and drawn at the area's size with
+// high-quality interpolation; empty when the file cannot be decoded.
+MemoryBitmap coveringPicture(std::string_view file, Size area);
 
 }  // namespace larkbox::win

@@ -1,5 +1,5 @@
 // Draws the window's seven pictures into a folder (by default this source's own
-// folder): the background scene and the title icon as JPEG, the four page-button
+// folder): the background scene as JPEG, the title icon as PNG, the four page-button
 // plates and the power switch as 8-bit palette PNG; and the program's icon for the
 // desktop's icon theme, desktop_icon_<size>.png, as RGBA PNG at every size the
 // install puts into the hicolor theme. Everything is painted here with QPainter from
@@ -487,13 +487,17 @@ QImage drawPlate(QSize size, QColor base, Stone stone, const QString& words, QCo
 }
 
 // ---------------------------------------------------------------------------------
-// Power switch: the stroked circle with a gap at the top and a bar through it.
+// Power switch: the stroked circle with a gap at the top and a bar through it, drawn
+// in a 41 x 32 scene at twice that size, so that a window scaled up to 200 % still
+// draws it from pixels of its own.
 
 QImage drawPowerSwitch() {
-  QImage image(41, 32, QImage::Format_ARGB32);
+  constexpr int kScale = 2;
+  QImage image(41 * kScale, 32 * kScale, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(kScale, kScale);
   const QPointF centre(20.5, 17);
   for (const auto& [colour, width] : {std::pair{QColor(20, 0, 0, 200), 6.0},
                                       std::pair{QColor(255, 80, 100), 3.2}}) {
@@ -594,9 +598,10 @@ int main(int argc, char* argv[]) {
   ok &= save(drawBackground(), folder, "background.jpg", "JPG", 85);
   const QImage icon = drawIcon();
   ok &= save(icon, folder, "icon.jpg", "JPG", 88);
-  // The icon as the title area shows it, 24 x 24, scaled smoothly from the drawing
-  // once here, so the window never decodes the large picture at start-up.
-  ok &= save(icon.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), folder,
+  // The icon as the title area shows it in its 24 x 24 place, at twice that size for
+  // windows scaled up to 200 %, scaled smoothly from the drawing once here, so the
+  // window never decodes the large picture at start-up.
+  ok &= save(icon.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), folder,
              "title_icon.png", "PNG", 0);
   ok &= save(toPalette(drawPlate({339, 100}, QColor(40, 86, 150), Stone::Smooth,
                                  QStringLiteral("战绩总览"), gold, 1)),

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -236,7 +237,7 @@ class MainWindowTest : public QObject {
   void picturesAreEmbedded_data() {
     QTest::addColumn<ControlId>("control");
     QTest::addColumn<QSize>("pictureSize");
-    QTest::newRow("power switch") << ControlId::PowerSwitch << QSize(41, 32);
+    QTest::newRow("power switch") << ControlId::PowerSwitch << QSize(82, 64);
     QTest::newRow("overview plate") << ControlId::OverviewButton << QSize(339, 100);
     QTest::newRow("squad plate") << ControlId::SquadPlate << QSize(340, 100);
     QTest::newRow("tools plate") << ControlId::ToolsButton << QSize(339, 102);
@@ -253,6 +254,7 @@ class MainWindowTest : public QObject {
 
   void skin() {
     QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window_->scale(), 1.0);
     QCOMPARE(window_->size(), QSize(621, 742));
     QCOMPARE(window_->minimumSize(), QSize(621, 742));
     QCOMPARE(window_->maximumSize(), QSize(621, 742));
@@ -347,6 +349,42 @@ class MainWindowTest : public QObject {
     box->setText(QStringLiteral("a😀b"));
     QCOMPARE(window_->content(ControlId::NameBox), Text("a?b"));
     QCOMPARE(window_->content(ControlId::RoundsCaption), Text());
+  }
+
+  // Enter in the name box starts what the avatar's click starts (the binding at that
+  // moment), types nothing and is no click on the box itself.
+  void enterInTheNameBoxIsAClickOnTheAvatar() {
+    auto* box = qobject_cast<QLineEdit*>(window_->controlWidget(ControlId::NameBox));
+    window_->setContent(ControlId::NameBox, gbk("LarkHunter"));
+    int lookUps = 0;
+    int boxClicks = 0;
+    window_->onClick(ControlId::Avatar, [&] { ++lookUps; });
+    window_->onClick(ControlId::NameBox, [&] { ++boxClicks; });
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(lookUps, 1);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(lookUps, 2);
+    QCOMPARE(box->text(), QStringLiteral("LarkHunter"));
+    QCOMPARE(boxClicks, 0);
+    window_->onClick(ControlId::Avatar, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(lookUps, 2);
+  }
+
+  // With the program's own bindings, Enter starts the overview look-up: here on the
+  // statistics service (no key in an empty settings folder), whose closed port leaves
+  // the figures empty.
+  void enterInTheNameBoxStartsTheLookUp() {
+    QTemporaryDir settings;
+    ProgramConstants constants = testConstants();
+    constants.settingsFolder = settings.path().toStdString();
+    MainWindow window(constants, session_);
+    window.setCaption(ControlId::Rounds, gbk("x"));
+    window.setContent(ControlId::NameBox, gbk("LarkHunter"));
+    QTest::keyClick(window.controlWidget(ControlId::NameBox), Qt::Key_Return);
+    QVERIFY(window.busy());  // running off the window's thread
+    QVERIFY(QTest::qWaitFor([&window] { return window.backgroundIdle(); }, 10000));
+    QCOMPARE(window.caption(ControlId::Rounds), Text());
   }
 
   void visibility() {
@@ -572,8 +610,7 @@ class MainWindowTest : public QObject {
              QRect(QPoint((picture.width() - clip.width()) / 2, (picture.height() - clip.height()) / 2), clip));
   }
 
-  // The background's in-place stretch (layout/picture_fit.h, shared with the Windows
-  // window) gives exactly the pixels of Qt's own fast scaling, for shrinking in one or both directions and for odd sizes.
+  // The background's in-place stretch (layout/picture_fit.h) gives exactly the pixels of Qt's own fast scaling, for shrinking in one or both directions and for odd sizes.
   void stretchInPlaceMatchesQtScaling_data() {
     QTest::addColumn<QSize>("from");
     QTest::addColumn<QSize>("to");

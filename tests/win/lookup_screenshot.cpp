@@ -61,7 +61,8 @@ int wmain(int argc, wchar_t** argv) {
   testing::clickAt(window.handle(), centre(ControlId::Avatar));
   settled();
   testing::clickAt(window.handle(), centre(ControlId::OverviewButton));
-  SetCursorPos(1000, 880);
+  // The pointer off the window, which stands centred in the work area.
+  SetCursorPos(0, 0);
   testing::pumpPending();
   std::ofstream(ready) << "ready\n";
   testing::pumpUntil([&done] { return std::filesystem::exists(done); }, std::chrono::minutes(1));

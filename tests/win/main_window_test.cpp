@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -163,6 +164,14 @@ TEST_F(WindowTest, TheWindowItself) {
   RECT client{};
   GetClientRect(handle(), &client);
   EXPECT_TRUE(sameRect(client, RECT{0, 0, 621, 742}));  // frameless
+  // Centred in the work area of its monitor (the whole virtual screen here).
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(handle(), MONITOR_DEFAULTTONULL), &monitor));
+  const RECT& work = monitor.rcWork;
+  EXPECT_EQ(outer.left - work.left, work.right - outer.right - (work.right - work.left - 621) % 2);
+  EXPECT_EQ(outer.top - work.top, work.bottom - outer.bottom - (work.bottom - work.top - 742) % 2);
+  EXPECT_DOUBLE_EQ(window_->scale(), 1.0);
   const LONG_PTR style = GetWindowLongPtrW(handle(), GWL_STYLE);
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & WS_CAPTION);
@@ -177,25 +186,9 @@ TEST_F(WindowTest, TheWindowItself) {
 }
 
 TEST_F(WindowTest, TheTitleAreaDragsTheWindowOutsideControls) {
-  struct Row {
-    const char* what;
-    POINT point;
-    LRESULT expected;
-  };
-  const Row rows[] = {
-      {"title area", {200, 10}, HTCAPTION},
-      {"title area, left edge", {1, 31}, HTCAPTION},
-      {"power switch", {600, 10}, HTCLIENT},
-      {"the skin's close button", {560, 16}, HTCLIENT},
-      {"the skin's minimise button", {536, 16}, HTCLIENT},
-      {"below the title area", {200, 32}, HTCLIENT},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    POINT screen = row.point;
-    ClientToScreen(handle(), &screen);
-    EXPECT_EQ(SendMessageW(handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)),
-              row.expected);
+  for (const testing::TitleAreaPoint& point : testing::kTitleAreaPoints) {
+    SCOPED_TRACE(point.what);
+    EXPECT_EQ(testing::hitTestAt(handle(), 1.0, point.layoutPixel), point.expected);
   }
 }
 
@@ -258,6 +251,38 @@ TEST_F(WindowTest, ContentRoundTrip) {
   EXPECT_EQ(window_->content(ControlId::RoundsCaption), Text());
 }
 
+// The name box as every Windows edit box (Common Controls 6): Ctrl+A selects the whole
+// name; Enter starts what the avatar's click starts and types nothing.
+TEST_F(WindowTest, TheNameBoxKeys) {
+  const HWND box = window_->view(ControlId::NameBox).handle;
+  window_->setContent(ControlId::NameBox, utf8ToGbk("玩家_Player1"));
+  testing::focusOn(handle(), box);
+  ASSERT_EQ(GetFocus(), box);
+  SendMessageW(box, EM_SETSEL, 3, 3);
+  testing::pressKeys({VK_CONTROL, 'A'});
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0U);
+  EXPECT_EQ(end, 10U);
+
+  int lookUps = 0;
+  int nameBoxClicks = 0;
+  window_->onClick(ControlId::Avatar, [&] { ++lookUps; });
+  window_->onClick(ControlId::NameBox, [&] { ++nameBoxClicks; });
+  SendMessageW(box, EM_SETSEL, 10, 10);
+  testing::pressKeys({VK_RETURN});
+  EXPECT_TRUE(pumpUntil([&] { return lookUps == 1; }));
+  testing::pressKeys({VK_CONTROL, VK_RETURN});
+  EXPECT_TRUE(pumpUntil([&] { return lookUps == 2; }));
+  EXPECT_EQ(gbkToUtf8(window_->content(ControlId::NameBox)), "玩家_Player1");
+  EXPECT_EQ(nameBoxClicks, 0);
+  // The avatar's binding at that moment: none, nothing runs.
+  window_->onClick(ControlId::Avatar, nullptr);
+  testing::pressKeys({VK_RETURN});
+  EXPECT_EQ(lookUps, 2);
+}
+
 TEST_F(WindowTest, Visibility) {
   EXPECT_FALSE(window_->visible(ControlId::AvatarLink));
   EXPECT_FALSE(window_->view(ControlId::AvatarLink).shown);
@@ -280,13 +305,17 @@ TEST_F(WindowTest, TheLayoutsPicturesAtStart) {
     Size size;
   };
   const Row rows[] = {
-      {ControlId::PowerSwitch, {41, 32}},  {ControlId::OverviewButton, {339, 100}},
+      {ControlId::PowerSwitch, {82, 64}},  {ControlId::OverviewButton, {339, 100}},
       {ControlId::SquadPlate, {340, 100}}, {ControlId::ToolsButton, {339, 102}},
       {ControlId::AboutButton, {339, 98}}, {ControlId::Avatar, {0, 0}},  // empty until loaded
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(layoutRow(row.control).name));
-    EXPECT_EQ(window_->view(row.control).pictureSize, row.size);
+    const ControlView view = window_->view(row.control);
+    EXPECT_EQ(view.pictureSize, row.size);
+    // Drawn once at the size of its box, from the file.
+    const Size box{view.area.right - view.area.left, view.area.bottom - view.area.top};
+    EXPECT_EQ(view.shownPictureSize, row.size == Size{} ? Size{} : box);
   }
 }
 
@@ -301,7 +330,7 @@ TEST_F(WindowTest, PicturesFromBytes) {
     Size shown;
   };
   const Row rows[] = {
-      {"PNG", png, {41, 32}},
+      {"PNG", png, {82, 64}},
       {"JPEG", jpeg, {1920, 927}},
       {"empty", Bytes(), {0, 0}},
       {"not an image", Bytes(std::string("<html>404</html>")), {0, 0}},
@@ -315,7 +344,7 @@ TEST_F(WindowTest, PicturesFromBytes) {
     UpdateWindow(handle());  // painting an empty box must not fail either
     // The next valid picture replaces whatever is shown.
     window_->setPicture(ControlId::Avatar, png);
-    EXPECT_EQ(window_->view(ControlId::Avatar).pictureSize, (Size{41, 32}));
+    EXPECT_EQ(window_->view(ControlId::Avatar).pictureSize, (Size{82, 64}));
   }
   // A picture for a control that is not a picture box is ignored.
   window_->setPicture(ControlId::RoundsCaption, png);
@@ -566,11 +595,17 @@ TEST_F(WindowTest, TheSecretDialog) {
   for (const bool accept : {true, false}) {
     SCOPED_TRACE(accept ? "确定" : "取消");
     LONG fieldStyle = 0;
+    wchar_t mask = 0;
+    HWND owner = nullptr;
+    RECT box{};
     std::wstring prompt;
-    BoxWatcher watcher(handle(), accept ? BoxAnswer::Ok : BoxAnswer::Cancel, [&](HWND box) {
-      HWND field = GetDlgItem(box, kSecretFieldId);
+    BoxWatcher watcher(handle(), accept ? BoxAnswer::Ok : BoxAnswer::Cancel, [&](HWND dialog) {
+      HWND field = GetDlgItem(dialog, kSecretFieldId);
       fieldStyle = GetWindowLongW(field, GWL_STYLE);
-      prompt = testing::textOf(GetDlgItem(box, kSecretPromptId));
+      mask = static_cast<wchar_t>(SendMessageW(field, EM_GETPASSWORDCHAR, 0, 0));
+      owner = GetWindow(dialog, GW_OWNER);
+      GetWindowRect(dialog, &box);
+      prompt = testing::textOf(GetDlgItem(dialog, kSecretPromptId));
       for (const wchar_t c : std::wstring(L"key-123")) SendMessageW(field, WM_CHAR, c, 1);
     });
     const std::optional<Text> entered = window_->askForSecret(utf8ToGbk("请输入密钥"));
@@ -579,10 +614,18 @@ TEST_F(WindowTest, TheSecretDialog) {
     EXPECT_EQ(seen->title, L"信息：");
     EXPECT_EQ(seen->buttons, (std::vector<std::wstring>{L"取消", L"确定"}));
     EXPECT_EQ(seen->defaultButton, std::optional<int>(IDOK));
-    EXPECT_EQ(seen->owner, nullptr);
+    // Owned by the window and over its middle; the window takes no input meanwhile.
+    EXPECT_EQ(owner, handle());
     EXPECT_FALSE(seen->ownerWindowEnabled);
+    RECT outer{};
+    GetWindowRect(handle(), &outer);
+    const POINT middle = centreOf(box);
+    EXPECT_TRUE(PtInRect(&outer, middle));
+    EXPECT_LE(std::abs(middle.x - centreOf(outer).x), 1);
+    EXPECT_LE(std::abs(middle.y - centreOf(outer).y), 1);
     EXPECT_EQ(prompt, L"请输入密钥");
     EXPECT_TRUE(fieldStyle & ES_PASSWORD);
+    EXPECT_EQ(mask, L'●');
     EXPECT_EQ(entered.has_value(), accept);
     if (accept) {
       EXPECT_EQ(*entered, Text("key-123"));

@@ -11,21 +11,10 @@ export DISPLAY=":$(cat "$prefix.display")"
 title='云雀盒~v1.0'
 box_title='信息：'
 
-# Polls a command for up to 30 seconds (a broken program must not hang the test).
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
+. "$(dirname "$0")/../windows/waiting.sh"
 window_named() { xdotool search --name "^$1\$" | head -n 1; }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
-# A window can be found by its name a moment before it is mapped, and a window that is
-# not viewable cannot take the keyboard (X answers BadMatch).
-visible_window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
-has_visible_window_named() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+has_window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
 
 bash "$runner" "$program" &
 pid=$!
@@ -40,11 +29,13 @@ height=$(awk '/Height:/ {print $2}' <<<"$info")
 echo "window $window: ${width} x ${height}"
 [[ $width == 621 && $height == 742 ]] || { echo "the window is ${width} x ${height}, not 621 x 742" >&2; exit 1; }
 
-# Answers the exit box with keys, as a player would: the box gets the keyboard first.
+# Answers the exit box with keys, as a player would: the box gets the keyboard first,
+# once it is on the screen.
 answer_box() {
-  wait_for has_visible_window_named "$box_title"
+  wait_for has_window_named "$box_title"
   local box
-  box=$(visible_window_named "$box_title")
+  box=$(window_named "$box_title")
+  wait_for viewable "$box"
   xdotool windowfocus --sync "$box"
   xdotool key "$@"
   wait_for no_window_named "$box_title"

@@ -142,19 +142,27 @@ TEST_F(ProgramWindowTest, TheDefaultAvatarArrivesAfterStart) {
   EXPECT_FALSE(window().visible(ControlId::AvatarLink));
 }
 
+// The look-up starts from a click on the avatar, or from Enter in the name box.
 TEST_F(ProgramWindowTest, AnOverviewLookUpFillsTheSevenFiguresAndShowsTheAvatar) {
   struct Row {
     std::string name;
+    bool enter;
     std::vector<std::string> figures;
   };
   const Row rows[] = {
-      {"LarkHunter", {"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}},
-      {"雪夜狼", {"1208", "143", "512", "4876", "3", "2461.08", "2017-12-03 23:58:30"}},
+      {"LarkHunter", false, {"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}},
+      {"雪夜狼", false, {"1208", "143", "512", "4876", "3", "2461.08", "2017-12-03 23:58:30"}},
+      {"LarkHunter", true, {"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(row.name + (row.enter ? ", Enter" : ", a click"));
     window().setContent(ControlId::NameBox, utf8ToGbk(row.name));
-    click(ControlId::Avatar);
+    if (row.enter) {
+      testing::focusOn(handle(), window().view(ControlId::NameBox).handle);
+      testing::pressKeys({VK_RETURN});
+    } else {
+      click(ControlId::Avatar);
+    }
     ASSERT_TRUE(settled());
     EXPECT_EQ(captions(kOverviewLabels), row.figures);
     EXPECT_EQ(window().view(ControlId::Avatar).pictureSize, (Size{184, 184}));

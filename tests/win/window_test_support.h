@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,6 +71,64 @@ inline void clickAt(HWND window, POINT clientPoint) {
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
   pumpPending();
+}
+
+// Keys through the system's input, as typed into the window that has the keyboard:
+// pressed in order, released in reverse (so {VK_CONTROL, 'A'} is Ctrl+A).
+inline void pressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  pumpPending();
+}
+
+// Gives a control of a window of this thread the keyboard.
+inline void focusOn(HWND window, HWND control) {
+  SetForegroundWindow(window);
+  SetFocus(control);
+  pumpPending();
+}
+
+// Points of the title area in the layout's 96-dpi pixels, and what the window answers
+// WM_NCHITTEST there: the title area drags the window, except where a control or one
+// of the skin's buttons lies.
+struct TitleAreaPoint {
+  const char* what;
+  POINT layoutPixel;
+  LRESULT expected;
+};
+inline constexpr TitleAreaPoint kTitleAreaPoints[] = {
+    {"title area", {200, 10}, HTCAPTION},
+    {"title area, left edge, last line", {1, 31}, HTCAPTION},
+    {"power switch", {600, 10}, HTCLIENT},
+    {"the skin's close button", {560, 16}, HTCLIENT},
+    {"the skin's minimise button", {536, 16}, HTCLIENT},
+    {"below the title area", {200, 32}, HTCLIENT},
+};
+
+// The middle of a layout pixel, in the pixel it covers at this factor.
+inline POINT pixelAt(double factor, int x, int y) {
+  return {static_cast<LONG>(std::floor((x + 0.5) * factor)),
+          static_cast<LONG>(std::floor((y + 0.5) * factor))};
+}
+
+// What the window answers WM_NCHITTEST at a layout pixel shown at this factor.
+inline LRESULT hitTestAt(HWND window, double factor, POINT layoutPixel) {
+  POINT screen = pixelAt(factor, layoutPixel.x, layoutPixel.y);
+  ClientToScreen(window, &screen);
+  return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
 }
 
 inline std::wstring textOf(HWND window) {

@@ -3,7 +3,7 @@
 # DLLs that come with Windows, so that it runs on a bare system: nothing of the mingw
 # runtime (libstdc++, libgcc, winpthread) or of zlib may be needed beside it.
 set -euo pipefail
-allowed='^(advapi32|bcrypt|crypt32|gdi32|gdiplus|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|wininet|ws2_32|api-ms-win-crt-[a-z0-9-]+)\.dll$'
+allowed='^(advapi32|bcrypt|crypt32|gdi32|gdiplus|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|uxtheme|wininet|ws2_32|api-ms-win-crt-[a-z0-9-]+)\.dll$'
 failed=0
 for program in "$@"; do
   kind=$(file -b "$program")

@@ -4,32 +4,21 @@
 # test program starts in about a second. It also starts the virtual display (Xvfb) the
 # window tests draw on. tests/windows/stop_wine_prefix.sh ends both.
 #
-#   prepare_wine_prefix.sh PREFIX OPENER_SCRIPT
+#   prepare_wine_prefix.sh PREFIX OPENER_SCRIPT [SCREEN [DPI]]
 #
 # OPENER_SCRIPT becomes the prefix's browser: Wine's launcher for web addresses starts
 # it with the URL as its argument (the openUrl tests). The display's number goes into
 # PREFIX.display, where run-under-wine.sh and the window tests' scripts read it.
+# SCREEN is the display's size (1024x900 by default), DPI the prefix's (96 by default;
+# tests/windows/set_wine_dpi.sh says how).
 set -euo pipefail
-prefix=$1 opener=$2
+prefix=$1 opener=$2 screen=${3:-1024x900} dpi=${4:-96}
 here=$(dirname "$0")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 
 bash "$here/stop_wine_prefix.sh" "$prefix"  # what an earlier run of this prefix left
-# The display: a free number chosen by Xvfb itself (-displayfd), no TCP. Its files lie
-# beside the prefix, which is made afresh below.
-rm -f "$prefix.display"
-setsid Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$prefix.display" \
-  </dev/null >"$prefix.display.log" 2>&1 &
-echo $! >"$prefix.display.pid"
-for _ in $(seq 1 100); do
-  [ -s "$prefix.display" ] && break
-  sleep 0.1
-done
-if ! [ -s "$prefix.display" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$prefix.display.log" >&2
-  exit 1
-fi
+# The display's files lie beside the prefix, which is made afresh below.
+bash "$here/start_display.sh" "$prefix" "$screen"
 # Every Wine process of the prefix on this display, the prefix's desktop process
 # (started by wineboot) included.
 export DISPLAY=":$(cat "$prefix.display")"
@@ -62,4 +51,5 @@ links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 for face in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Segoe UI'; do
   reg "$links" /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC'
 done
-echo "Wine prefix ready: $prefix, display $DISPLAY"
+[[ $dpi == 96 ]] || bash "$here/set_wine_dpi.sh" "$prefix" "$dpi"
+echo "Wine prefix ready: $prefix, display $DISPLAY ($screen, $dpi dpi)"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets the dpi of a Wine prefix: its LogPixels, under the user's desktop settings and the
+# current hardware profile's fonts, as Windows keeps the display's scaling. Every
+# program started afterwards sees that dpi (a per-monitor aware one draws at it, and the
+# system's own dialogs scale); programs already running keep theirs.
+#
+#   set_wine_dpi.sh PREFIX DPI
+set -euo pipefail
+prefix=$1 dpi=$2
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+for key in 'HKCU\Control Panel\Desktop' \
+           'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+  wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+done

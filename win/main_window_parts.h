@@ -1,0 +1,71 @@
+// What the files of MainWindow (main_window.cpp, main_window_messages.cpp,
+// main_window_painting.cpp) share and nothing else needs: one control as the window
+// holds it, and the places of the skin's own parts, in the layout's 96-dpi pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "win/main_window.h"
+
+namespace larkbox::win {
+
+// One control of the layout as the window holds it.
+struct MainWindow::Element final {
+  const ControlRow* row = nullptr;
+  RECT layoutArea{};  // window client coordinates at 96 dpi, from the table
+  RECT area{};        // window client coordinates as shown: layoutArea at the window's factor
+  RECT clip{};        // the area within every parent's area and the window
+  bool visible = true;
+  std::wstring caption;                      // labels, group titles, button texts
+  Bytes pictureFile;                         // the encoded picture, kept to redraw at a new size
+  std::unique_ptr<Gdiplus::Bitmap> picture;  // drawn at the area's size
+  Size pictureSize{};                        // the decoded picture's own size
+  HWND child = nullptr;                      // the edit box and the push buttons
+  HFONT font = nullptr;                      // at the window's factor
+};
+
+// A posted call: lParam holds a std::function<void()>* the window runs and deletes.
+inline constexpr UINT kRunPosted = WM_APP + 1;
+// The deferred destruction that destroyLater asks for.
+inline constexpr UINT kDestroyLater = WM_APP + 2;
+// Child window ids: this plus the control's id.
+inline constexpr int kChildIdBase = 1000;
+
+// The skin's parts in the title area, at 96 dpi: the icon, the title, and the skin's
+// own window buttons left of the power switch.
+inline constexpr RECT kTitleIcon{5, 4, 29, 28};
+inline constexpr RECT kTitleText{34, 0, 334, 32};
+inline constexpr RECT kMinimiseButton{526, 6, 548, 26};
+inline constexpr RECT kCloseButton{550, 6, 572, 26};
+
+// Lengths of the skin's drawing, at 96 dpi: a group box's title inset and the gap
+// around it, the edit box's text margins, a button's focus frame inset.
+inline constexpr int kGroupTitleInset = 8;
+inline constexpr int kGroupTitleGap = 2;
+inline constexpr int kEditTextMargin = 4;
+inline constexpr int kFocusInset = 3;
+
+// The scene's colour where the background picture is missing.
+inline constexpr Colour kMissingBackground{0x20, 0x20, 0x28};
+
+inline COLORREF colourRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
+// A colour as a pixel of a MemoryBitmap (0x00RRGGBB).
+inline std::uint32_t pixelOf(Colour colour) {
+  return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+}
+
+// A window's text as Windows holds it.
+inline std::wstring windowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return text;
+}
+
+}  // namespace larkbox::win
