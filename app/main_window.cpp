@@ -348,7 +348,7 @@ MessageAnswer MainWindow::showMessage(const Text& text, MessageKind kind) {
 }
 
 std::optional<Text> MainWindow::askForSecret(const Text& prompt) {
-  const std::optional<QString> entered = askSecret(fromGbk(prompt));
+  const std::optional<QString> entered = askSecret(fromGbk(prompt), this);
   if (!entered) return std::nullopt;
   return toGbk(*entered);
 }

@@ -9,8 +9,8 @@
 
 namespace larkbox {
 
-std::optional<QString> askSecret(const QString& prompt) {
-  QDialog dialog;
+std::optional<QString> askSecret(const QString& prompt, QWidget* owner) {
+  QDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("secretDialog"));
   dialog.setWindowTitle(QStringLiteral("信息："));
   dialog.setWindowModality(Qt::ApplicationModal);

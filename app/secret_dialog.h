@@ -5,10 +5,12 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace larkbox {
 
 // The text entered when the user answers 确定, nothing for 取消, Esc or the box's own
-// close button. Application-modal, no owner window, titled "信息：".
-std::optional<QString> askSecret(const QString& prompt);
+// close button. Application-modal, owned by `owner` (shown over it), titled "信息：".
+std::optional<QString> askSecret(const QString& prompt, QWidget* owner);
 
 }  // namespace larkbox

@@ -572,9 +572,11 @@ class MainWindowTest : public QObject {
     QFETCH(bool, accept);
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     QString prompt;
+    QWidget* owner = nullptr;
     QTimer::singleShot(50, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       QVERIFY(dialog);
+      owner = dialog->parentWidget();
       QCOMPARE(dialog->windowTitle(), QStringLiteral("信息："));
       prompt = dialog->findChild<QLabel*>()->text();
       auto* field = dialog->findChild<QLineEdit*>("secret");
@@ -587,6 +589,7 @@ class MainWindowTest : public QObject {
     });
     const std::optional<Text> entered = window_->askForSecret(gbk("请输入密钥"));
     QCOMPARE(prompt, QStringLiteral("请输入密钥"));
+    QCOMPARE(owner, static_cast<QWidget*>(window_.get()));
     QCOMPARE(echo, QLineEdit::Password);
     QCOMPARE(entered.has_value(), accept);
     if (accept) QCOMPARE(*entered, Text("key-123"));
