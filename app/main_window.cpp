@@ -16,8 +16,8 @@
 #include "app/picture_loading.h"
 #include "app/secret_dialog.h"
 #include "layout/window_fit.h"
-#include "stats/navigation.h"
-#include "stats/window_bindings.h"
+#include "shell/navigation.h"
+#include "shell/window_bindings.h"
 #include "text/gbk.h"
 
 namespace larkbox {

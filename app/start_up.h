@@ -1,9 +1,9 @@
-// The program's spine on Qt: the shared start-up sequence (stats/program_start.h)
+// The program's spine on Qt: the shared start-up sequence (shell/program_start.h)
 // with the Qt window.
 #pragma once
 
 #include "stats/program_constants.h"
-#include "stats/program_start.h"
+#include "shell/program_start.h"
 
 namespace larkbox {
 

@@ -41,8 +41,8 @@ case "$target" in
     entry="tests/presets/presets_extract_archive_fuzzer|tests/presets/fuzz_corpus/extract_archive" ;;
   ini-merge | presets_ini_merge_fuzzer)
     entry="tests/presets/presets_ini_merge_fuzzer|tests/presets/fuzz_corpus/ini_merge" ;;
-  settings | stats_settings_text_fuzzer)
-    entry="tests/stats/stats_settings_text_fuzzer|tests/stats/fuzz_corpus/settings_text" ;;
+  settings | settings_text_fuzzer)
+    entry="tests/settings/settings_text_fuzzer|tests/settings/fuzz_corpus/settings_text" ;;
   figures | stats_pubg_figures_fuzzer)
     entry="tests/stats/stats_pubg_figures_fuzzer|tests/stats/fuzz_corpus/pubg_figures" ;;
   backup-list | presets_backup_list_fuzzer)

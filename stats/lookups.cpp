@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "stats/open_url.h"
 #include "stats/pubg_lookups.h"
 #include "text/delimited.h"
 #include "web/download.h"
@@ -173,11 +172,10 @@ void lookUpOverviewOnService(LookUpContext& context) {
 
 }  // namespace
 
-void openFullAvatar(LookUpContext& context) {
+Text fullAvatarOfLastOverview(LookUpContext& context) {
   LookUpSession& session = context.session;
   session.avatarHash = checkedAvatarHash(session.overviewResponse, context.constants);
-  openUrl(avatarRequestUrl(fullAvatarUrl(context.constants, session.avatarHash)),
-          context.constants.urlOpener);
+  return avatarRequestUrl(fullAvatarUrl(context.constants, session.avatarHash));
 }
 
 namespace {

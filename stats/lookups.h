@@ -102,9 +102,10 @@ void loadDefaultAvatar(LookUpContext& context);
 // its parse, then on the window's thread: the document into statsDoc, the avatar,
 // "标签EX22" shown, the seven figures. The page of "Tab" is left alone.
 void lookUpOverview(LookUpContext& context);
-// Click on "标签EX22": the full-size avatar of the last overview's player, cut again
-// from overviewResponse, handed to the URL opener.
-void openFullAvatar(LookUpContext& context);
+// Click on "标签EX22", its look-up part: the full-size avatar of the last overview's
+// player, cut again from overviewResponse into the session's avatarHash; the URL the
+// click hands to the opener (shell/navigation.h).
+Text fullAvatarOfLastOverview(LookUpContext& context);
 // Click on "标签EX11": page 4 at once, then the source is chosen as above, then the
 // squad request and the five figures.
 void lookUpSquad(LookUpContext& context);

@@ -1,6 +1,7 @@
 #include "stats/program_constants.h"
 
 #include "build_constants.h"
+#include "settings/settings_folder.h"
 
 namespace larkbox {
 
@@ -16,6 +17,10 @@ ProgramConstants ProgramConstants::fromBuild() {
   constants.microblogUrl = build::kMicroblogUrl;
   constants.caFile = build::kCaFile;
   return constants;
+}
+
+std::string settingsFolderFor(const ProgramConstants& constants) {
+  return constants.settingsFolder ? *constants.settingsFolder : userSettingsFolder();
 }
 
 }  // namespace larkbox

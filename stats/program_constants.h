@@ -33,12 +33,16 @@ struct ProgramConstants {
   // The game's executable; an install asks first while it runs.
   std::string gameProgram = "TslGame.exe";
   // Configuration folder (UTF-8) that holds "larkbox/larkbox.ini"; left out, the
-  // user's own (stats/settings_folder.h); empty, no settings at all (nothing is read
+  // user's own (settings/settings_folder.h); empty, no settings at all (nothing is read
   // or stored, so no API key is set).
   std::optional<std::string> settingsFolder;
 
   // The values of this build (the LARKBOX_* cache variables).
   static ProgramConstants fromBuild();
 };
+
+// The configuration folder the settings live under: the constants' settingsFolder when
+// given (tests, the demo), else the user's own (settings/settings_folder.h).
+std::string settingsFolderFor(const ProgramConstants& constants);
 
 }  // namespace larkbox

@@ -10,7 +10,7 @@
 
 #include "stats/pubg_api.h"
 #include "stats/pubg_figures.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "text/gbk.h"
 
 namespace larkbox {

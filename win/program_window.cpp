@@ -1,7 +1,7 @@
 #include "win/program_window.h"
 
-#include "stats/navigation.h"
-#include "stats/window_bindings.h"
+#include "shell/navigation.h"
+#include "shell/window_bindings.h"
 
 namespace larkbox::win {
 

@@ -1,12 +1,12 @@
 // The Windows window as the program runs it: the window, the background runner whose
 // completions reach the window's thread through the window's post function, and the
-// one binding table of every front end (stats/window_bindings.h), with the exit box on
+// one binding table of every front end (shell/window_bindings.h), with the exit box on
 // the window's close request. Start-up builds this; the window tests build it too.
 #pragma once
 
 #include "stats/background_runner.h"
 #include "stats/lookups.h"
-#include "stats/program_start.h"
+#include "shell/program_start.h"
 #include "win/main_window.h"
 
 namespace larkbox::win {

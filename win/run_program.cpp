@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "stats/program_start.h"
+#include "shell/program_start.h"
 #include "win/gdiplus_session.h"
 #include "win/program_window.h"
 #include "win/wide_text.h"

@@ -1,5 +1,5 @@
 // The program on Windows: the platform set up (OLE, GDI+), the shared start-up
-// sequence (stats/program_start.h) with the Win32 window, the platform shut down.
+// sequence (shell/program_start.h) with the Win32 window, the platform shut down.
 #pragma once
 
 #include "stats/program_constants.h"

@@ -30,7 +30,7 @@
 
 #include "app/main_window.h"
 #include "stats/lookup_session.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "web/tls_trust.h"
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "stats/exit_handlers.h"
+#include "shell/exit_handlers.h"
 #include "app/main_window.h"
 #include "tests/app/offline_constants.h"
 #include "app/start_up.h"
-#include "stats/global_objects.h"
+#include "shell/global_objects.h"
 #include "stats/lookup_session.h"
 
 using larkbox::ControlId;

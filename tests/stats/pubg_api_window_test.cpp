@@ -14,7 +14,7 @@
 
 #include "app/main_window.h"
 #include "stats/lookup_session.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "tests/stats/modal_answers.h"
 #include "text/gbk.h"
 #include "tools/pubg_api_service/pubg_api_service.h"

@@ -23,8 +23,8 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "stats/exit_handlers.h"
-#include "stats/global_objects.h"
+#include "shell/exit_handlers.h"
+#include "shell/global_objects.h"
 #include "app/start_up.h"
 #include "stats/lookup_session.h"
 #include "stats/lookups.h"

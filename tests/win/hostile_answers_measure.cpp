@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "stats/lookup_session.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "tests/win/window_test_support.h"
 #include "web/tls_trust.h"

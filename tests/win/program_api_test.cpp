@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "stats/lookup_session.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "tests/win/local_service.h"
 #include "tests/win/window_test_support.h"
 #include "text/gbk.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "stats/lookup_session.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "tests/win/local_service.h"
 #include "tests/win/window_test_support.h"

@@ -21,7 +21,7 @@
 #include "app/main_window.h"
 #include "stats/lookup_session.h"
 #include "stats/program_constants.h"
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 #include "text/gbk.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
 #include "tools/stats_service/stats_service.h"

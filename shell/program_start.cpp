@@ -1,10 +1,10 @@
-#include "stats/program_start.h"
+#include "shell/program_start.h"
 
 #include <exception>
 
-#include "stats/exit_handlers.h"
-#include "stats/global_objects.h"
-#include "stats/secret_memory.h"
+#include "shell/exit_handlers.h"
+#include "shell/global_objects.h"
+#include "settings/secret_memory.h"
 #include "web/tls_trust.h"
 
 namespace larkbox {

@@ -1,7 +1,7 @@
-#include "stats/window_bindings.h"
+#include "shell/window_bindings.h"
 
 #include "presets/preset_handlers.h"
-#include "stats/navigation.h"
+#include "shell/navigation.h"
 
 namespace larkbox {
 

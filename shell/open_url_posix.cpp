@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "stats/open_url.h"
+#include "shell/open_url.h"
 #include "text/gbk.h"
 
 namespace larkbox {

@@ -1,6 +1,6 @@
-#include "stats/navigation.h"
+#include "shell/navigation.h"
 
-#include "stats/open_url.h"
+#include "shell/open_url.h"
 #include "text/gbk.h"
 
 namespace larkbox {
@@ -17,6 +17,10 @@ void showAboutPage(WindowControls& window) { window.setCurrentPage(ControlId::Pa
 void clearIdHint(WindowControls& window) {
   const Text content = window.content(ControlId::NameBox);
   if (compareText(content, idHint()) == 0) window.setContent(ControlId::NameBox, Text());
+}
+
+void openFullAvatar(LookUpContext& lookUps) {
+  openUrl(fullAvatarOfLastOverview(lookUps), lookUps.constants.urlOpener);
 }
 
 void openTutorialPage(const ProgramConstants& constants) {

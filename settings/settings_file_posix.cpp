@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/settings_file.h"
-#include "stats/settings_leftovers.h"
+#include "settings/settings_file.h"
+#include "settings/settings_leftovers.h"
 
 namespace larkbox {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "stats/open_url.h"
+#include "shell/open_url.h"
 
 namespace larkbox {
 namespace {

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "stats/program_constants.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -19,10 +18,6 @@ struct PubgSettings final {
   Text apiKey;  // empty: no usable key set
   Text platform = kDefaultPlatform;
 };
-
-// The configuration folder the settings live under: the constants' settingsFolder when
-// given (tests, the demo), else the user's own (settings_folder.h).
-std::string settingsFolderFor(const ProgramConstants& constants);
 
 // The key as it may be used: the text with blanks (spaces, tabs, ideographic spaces)
 // trimmed at both ends; empty when the rest is empty, longer than 4096 bytes, or holds

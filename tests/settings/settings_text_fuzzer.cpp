@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "stats/settings_text.h"
-#include "stats/user_settings.h"
+#include "settings/settings_text.h"
+#include "settings/user_settings.h"
 
 using namespace larkbox;
 

@@ -1,4 +1,4 @@
-#include "stats/secret_memory.h"
+#include "settings/secret_memory.h"
 
 #if defined(__linux__)
 #include <sys/prctl.h>

@@ -34,7 +34,7 @@ struct FrontEnd final {
   std::function<void(const std::string& message)> reportFatal;
 };
 
-// In this order: the process kept out of core dumps (stats/secret_memory.h), HTTPS
+// In this order: the process kept out of core dumps (settings/secret_memory.h), HTTPS
 // trust from the constants, the global objects, exitCleanUp registered, the window
 // built, its created event, shown, the message loop until the window is destroyed, the
 // window released, the exit handlers run; then 0. A window that cannot be built is

@@ -1,4 +1,4 @@
-#include "stats/settings_text.h"
+#include "settings/settings_text.h"
 
 #include <vector>
 

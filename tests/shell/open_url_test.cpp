@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "stats/open_url.h"
+#include "shell/open_url.h"
 
 namespace larkbox {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats/global_objects.h"
+#include "shell/global_objects.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "stats/open_url.h"
+#include "shell/open_url.h"
 #include "text/gbk.h"
 
 namespace larkbox {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "stats/settings_folder.h"
+#include "settings/settings_folder.h"
 
 namespace larkbox {
 namespace {

@@ -1,4 +1,4 @@
-#include "stats/exit_handlers.h"
+#include "shell/exit_handlers.h"
 
 #include <algorithm>
 

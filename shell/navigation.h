@@ -1,10 +1,11 @@
 // The small click handlers of the window that neither look anything up nor install
 // presets: the three page buttons, the edit box dropping its start-up hint, the
-// three link labels, and the exit box. Plain C++ over WindowControls, like the
+// avatar's link and the three link labels, and the exit box. Plain C++ over WindowControls, like the
 // look-ups.
 #pragma once
 
 #include "layout/window_controls.h"
+#include "stats/lookups.h"
 #include "stats/program_constants.h"
 #include "text/text.h"
 
@@ -21,6 +22,10 @@ void showAboutPage(WindowControls& window);
 // Empties "ID" when it holds exactly the start-up hint, byte for byte; any other
 // content, even one byte off, stays.
 void clearIdHint(WindowControls& window);
+
+// Click on "标签EX22": the full-size avatar of the last overview's player
+// (fullAvatarOfLastOverview) handed to the URL opener.
+void openFullAvatar(LookUpContext& lookUps);
 
 // Hand the link targets to the URL opener.
 void openTutorialPage(const ProgramConstants& constants);

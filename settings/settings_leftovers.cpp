@@ -1,4 +1,4 @@
-#include "stats/settings_leftovers.h"
+#include "settings/settings_leftovers.h"
 
 #include <charconv>
 

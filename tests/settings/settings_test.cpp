@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include "stats/settings_file.h"
-#include "stats/settings_folder.h"
-#include "stats/settings_text.h"
-#include "stats/user_settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_folder.h"
+#include "settings/settings_text.h"
+#include "settings/user_settings.h"
 
 namespace larkbox {
 namespace {

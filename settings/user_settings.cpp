@@ -1,10 +1,9 @@
-#include "stats/user_settings.h"
+#include "settings/user_settings.h"
 
 #include <optional>
 
-#include "stats/settings_file.h"
-#include "stats/settings_folder.h"
-#include "stats/settings_text.h"
+#include "settings/settings_file.h"
+#include "settings/settings_text.h"
 
 namespace larkbox {
 namespace {
@@ -39,10 +38,6 @@ std::string_view trimAllBlanks(std::string_view text) {
 }
 
 }  // namespace
-
-std::string settingsFolderFor(const ProgramConstants& constants) {
-  return constants.settingsFolder ? *constants.settingsFolder : userSettingsFolder();
-}
 
 Text usableApiKey(const Text& text) {
   const std::string_view key = trimAllBlanks(text.view());
