@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 
-namespace larkbox {
+namespace larkbox::app {
 void ClickTracker::press(const QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
 }
@@ -130,4 +130,4 @@ Button::Button(QWidget* parent) : QPushButton(parent) {
   connect(this, &QPushButton::clicked, this, [this] { clicks_.fire(); });
 }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -10,10 +10,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
-
-namespace larkbox {
-
 #include <functional>
+
+namespace larkbox::app {
 
 // Tells a click from other mouse traffic, a left-button press and a release inside
 // the same control, and runs the control's click handler for it.
@@ -111,4 +110,4 @@ class Button final : public QPushButton, public Clickable {
   explicit Button(QWidget* parent);
 };
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace larkbox {
+namespace larkbox::app {
 
 QFont layoutFont(Face face, int pixelSize, Weight weight) {
   // The layout's family first (Chinese and English names, as Windows knows them), then
@@ -21,4 +21,4 @@ QFont layoutFont(Face face, int pixelSize, Weight weight) {
   return font;
 }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -8,11 +8,11 @@
 
 #include "layout/layout.h"
 
-namespace larkbox {
+namespace larkbox::app {
 
 // The layout's face at a pixel size and weight; Face::None gives the toolkit's own.
 QFont layoutFont(Face face, int pixelSize, Weight weight = Weight::Regular);
 
 inline QColor qtColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

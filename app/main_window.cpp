@@ -16,11 +16,9 @@
 #include "app/picture_loading.h"
 #include "app/secret_dialog.h"
 #include "layout/window_fit.h"
-#include "shell/navigation.h"
-#include "shell/window_bindings.h"
 #include "text/gbk.h"
 
-namespace larkbox {
+namespace larkbox::app {
 namespace {
 
 QString fromUtf8(std::string_view text) {
@@ -77,27 +75,10 @@ void translucentGround(QWidget* widget, QPalette::ColorRole role, int alpha) {
 
 }  // namespace
 
-MainWindow::MainWindow(const ProgramConstants& constants, LookUpSession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      constants_(constants),
-      runner_(
-          // Results of background work come back as queued calls on the window's thread.
-          [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-          },
-          // The busy cursor over the whole window while a look-up runs; the layout
-          // does not change.
-          [this](bool busy) {
-            if (busy) {
-              setCursor(Qt::BusyCursor);
-            } else {
-              unsetCursor();
-            }
-          }),
-      lookUps_{*this, session, runner_, constants} {
+MainWindow::MainWindow(const Text& microblogUrl, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   createSkin();
-  createControls();
-  bindWindowHandlers(lookUps_);
+  createControls(microblogUrl);
 }
 
 MainWindow::~MainWindow() = default;
@@ -168,8 +149,8 @@ QWidget* MainWindow::parentFor(const ControlRow& row) const {
   return controlWidget(*row.parent);
 }
 
-void MainWindow::createControls() {
-  const std::string microblog = gbkToUtf8(constants_.microblogUrl);
+void MainWindow::createControls(const Text& microblogUrl) {
+  const std::string microblog = gbkToUtf8(microblogUrl);
   for (const ControlRow& row : layoutTable()) {
     QObject* made = createControl(row, parentFor(row));
     made->setObjectName(fromUtf8(row.name));
@@ -258,8 +239,26 @@ void MainWindow::onClick(ControlId control, std::function<void()> handler) {
 
 void MainWindow::onCreated(std::function<void()> handler) { createdHandler_ = std::move(handler); }
 
+void MainWindow::onCloseRequest(std::function<void()> handler) {
+  closeRequestHandler_ = std::move(handler);
+}
+
 void MainWindow::raiseCreated() {
   if (createdHandler_) createdHandler_();
+}
+
+void MainWindow::post(std::function<void()> call) {
+  // A queued call on the window's thread; Qt drops it with the window.
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void MainWindow::setBusy(bool busy) {
+  busy_ = busy;
+  if (busy) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
 }
 
 void MainWindow::destroyLater() {
@@ -373,8 +372,13 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A close request (Alt+F4, the window manager, the skin's close control) asks first;
-  // a destruction already confirmed goes through.
-  if (destroying_ || confirmExit(*this)) {
+  // a destruction already confirmed goes through, and so does one the handler confirms.
+  if (!destroying_ && closeRequestHandler_) {
+    // A copy: the handler may replace itself while it runs.
+    const std::function<void()> handler = closeRequestHandler_;
+    handler();
+  }
+  if (destroying_ || !closeRequestHandler_) {
     event->accept();
   } else {
     event->ignore();
@@ -402,4 +406,4 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

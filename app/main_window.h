@@ -1,7 +1,8 @@
 // The program's one window on Qt: a frameless, skinned window built from the layout
 // table, holding every control under its layout name (the widget's object name,
 // Chinese names included). The handlers reach it through WindowControls by typed
-// control id; the window itself knows nothing of look-ups or presets.
+// control id; the window itself knows nothing of look-ups or presets (the program
+// around it: app/program_window.h).
 //
 // Scale: Qt scales the window for the screen itself (device pixel ratio, including
 // QT_SCALE_FACTOR); the window draws its background and icon at the device pixels it
@@ -19,20 +20,18 @@
 
 #include "layout/layout.h"
 #include "layout/window_controls.h"
-#include "stats/background_runner.h"
-#include "stats/lookups.h"
-#include "stats/program_constants.h"
 
 class QStackedWidget;
 
-namespace larkbox {
+namespace larkbox::app {
 
 class MainWindow final : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
-  // The session must outlive the window.
-  MainWindow(const ProgramConstants& constants, LookUpSession& session, QWidget* parent = nullptr);
+  // Builds the window hidden, with every control of the layout. The microblog address
+  // (GBK) goes into the about page's line.
+  explicit MainWindow(const Text& microblogUrl, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // WindowControls. Controls of another kind read as empty / false / 0 and ignore writes.
@@ -50,19 +49,19 @@ class MainWindow final : public QWidget, public WindowControls {
   void onClick(ControlId control, std::function<void()> handler) override;
   void onCreated(std::function<void()> handler) override;
   void destroyLater() override;
+  void onCloseRequest(std::function<void()> handler) override;
+  void post(std::function<void()> call) override;
+  void setBusy(bool busy) override;
   using QWidget::setVisible;
 
-  // Raises the created event once; start-up calls it before the window is first shown.
+  // Raises the created event; start-up calls it once, before the window is first shown.
   void raiseCreated();
+  // Whether the busy cursor is set.
+  bool busy() const { return busy_; }
 
   // The factor the 96-dpi layout is shown at, within Qt's own scaling: 1, or less
   // where the screen's available area does not hold the window.
   double scale() const { return factor_; }
-
-  // Whether a look-up is running (the window then shows the busy cursor), and whether
-  // no background work at all is running (the default avatar's download included).
-  bool busy() const { return runner_.busy(); }
-  bool backgroundIdle() const { return runner_.idle(); }
 
   // The control with this id: a QWidget, or a plain QObject for the non-visual
   // archive component.
@@ -87,7 +86,7 @@ class MainWindow final : public QWidget, public WindowControls {
   void loadSkinPictures();
   // A rectangle of the layout as the window shows it.
   QRect shown(const Rect& layoutRect) const;
-  void createControls();
+  void createControls(const Text& microblogUrl);
   QObject* createControl(const ControlRow& row, QWidget* parent);
   QWidget* parentFor(const ControlRow& row) const;
   void forwardClicks(QObject* control, ControlId id);
@@ -96,11 +95,6 @@ class MainWindow final : public QWidget, public WindowControls {
   template <typename Control>
   Control* find(ControlId id) const;
 
-  ProgramConstants constants_;
-  // Declared before the look-up context that refers to it; destroyed after it, so no
-  // job is applied once the context is gone (nothing is applied during destruction).
-  BackgroundRunner runner_;
-  LookUpContext lookUps_;
   std::map<ControlId, QObject*> controls_;
   QStackedWidget* tab_ = nullptr;
   double factor_ = 1.0;
@@ -109,9 +103,11 @@ class MainWindow final : public QWidget, public WindowControls {
   QPixmap icon_;
   std::map<ControlId, std::function<void()>> clickHandlers_;
   std::function<void()> createdHandler_;
+  std::function<void()> closeRequestHandler_;
   bool destroying_ = false;
+  bool busy_ = false;
   bool dragging_ = false;
   QPoint dragOffset_;
 };
 
-}  // namespace larkbox
+}  // namespace larkbox::app

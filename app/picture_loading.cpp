@@ -7,7 +7,7 @@
 
 #include "layout/picture_fit.h"
 
-namespace larkbox {
+namespace larkbox::app {
 
 QString picturePath(Picture picture) {
   switch (picture) {
@@ -96,4 +96,4 @@ QByteArray pictureFileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -9,7 +9,7 @@
 
 #include "layout/layout.h"
 
-namespace larkbox {
+namespace larkbox::app {
 
 // The embedded file of a layout picture (a Qt resource path); empty for Picture::None.
 QString picturePath(Picture picture);
@@ -31,4 +31,4 @@ QImage readCoveringPicture(const QString& path, QSize size);
 // pixels; null when the file cannot be read.
 QImage readPictureAtSize(const QString& path, QSize size);
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace larkbox {
+namespace larkbox::app {
 
 std::optional<QString> askSecret(const QString& prompt, QWidget* owner) {
   QDialog dialog(owner);
@@ -37,4 +37,4 @@ std::optional<QString> askSecret(const QString& prompt, QWidget* owner) {
   return field->text();
 }
 
-}  // namespace larkbox
+}  // namespace larkbox::app

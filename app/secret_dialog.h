@@ -7,10 +7,10 @@
 
 class QWidget;
 
-namespace larkbox {
+namespace larkbox::app {
 
 // The text entered when the user answers 确定, nothing for 取消, Esc or the box's own
 // close button. Application-modal, owned by `owner` (shown over it), titled "信息：".
 std::optional<QString> askSecret(const QString& prompt, QWidget* owner);
 
-}  // namespace larkbox
+}  // namespace larkbox::app

@@ -1,6 +1,7 @@
 // The window as the handlers see it: a handful of operations on controls named by
-// their typed ids (layout/control_id.h), the message boxes a handler may show, and
-// the events handlers bind to. Each front end implements it; the handlers know
+// their typed ids (layout/control_id.h), the message boxes a handler may show, the
+// events handlers bind to, and the way back onto the window's thread. Each front end
+// implements it (and tests/window_stand_in.h without a toolkit); the handlers know
 // nothing of any toolkit.
 #pragma once
 
@@ -60,6 +61,18 @@ class WindowControls {
   // Destroys the window once control is back in the message loop: the handler that
   // asks for it runs to its end first, and no further close confirmation is asked.
   virtual void destroyLater() = 0;
+  // The close request of the window (Alt+F4, the task bar or window manager, the skin's
+  // close button): the program binds the exit question, which destroys the window
+  // through destroyLater when the user confirms. Without a handler the window closes
+  // at once.
+  virtual void onCloseRequest(std::function<void()> handler) = 0;
+
+  // Queues a call onto the window's thread; safe from any thread. Calls that reach a
+  // destroyed window are dropped without running. The background runner hands its
+  // results back through it.
+  virtual void post(std::function<void()> call) = 0;
+  // The busy cursor over the whole window while set; nothing else changes.
+  virtual void setBusy(bool busy) = 0;
 };
 
 }  // namespace larkbox

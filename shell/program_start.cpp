@@ -26,7 +26,7 @@ int startUp(const ProgramConstants& constants, const FrontEnd& frontEnd) {
   LookUpSession& session = createGlobalObjects();
   exitHandlers().add(&exitCleanUp);
 
-  std::unique_ptr<ProgramWindow> window;
+  std::unique_ptr<StartUpWindow> window;
   try {
     window = frontEnd.buildWindow(constants, session);
   } catch (const std::exception& error) {

@@ -14,9 +14,9 @@
 namespace larkbox {
 
 // The window as start-up drives it.
-class ProgramWindow {
+class StartUpWindow {
  public:
-  virtual ~ProgramWindow() = default;
+  virtual ~StartUpWindow() = default;
   // Raises the created event (once).
   virtual void raiseCreated() = 0;
   virtual void show() = 0;
@@ -27,7 +27,7 @@ class ProgramWindow {
 struct FrontEnd final {
   // Builds the window with every control and binding; throws std::exception when it
   // cannot be built. The session outlives the window.
-  std::function<std::unique_ptr<ProgramWindow>(const ProgramConstants&, LookUpSession&)>
+  std::function<std::unique_ptr<StartUpWindow>(const ProgramConstants&, LookUpSession&)>
       buildWindow;
   // Shows the user a fatal message (a message box titled with the program's name); the
   // text is UTF-8.

@@ -4,13 +4,16 @@
 #include "shell/navigation.h"
 
 namespace larkbox {
+namespace {
 
-void bindWindowHandlers(LookUpContext& lookUps) {
+void bindHandlers(LookUpContext& lookUps) {
   WindowControls& window = lookUps.window;
   const ProgramConstants& constants = lookUps.constants;
   using enum ControlId;
 
   window.onCreated([&lookUps] { loadDefaultAvatar(lookUps); });
+  // A close request asks first, as the power switch does.
+  window.onCloseRequest([&window] { confirmExit(window); });
 
   // The power switch asks before closing; its answer is not needed here.
   window.onClick(PowerSwitch, [&window] { confirmExit(window); });
@@ -36,6 +39,16 @@ void bindWindowHandlers(LookUpContext& lookUps) {
 
   // The squad plate and the microblog line stay without a handler: the squad look-up
   // sits on the label over the plate, and the microblog address is only shown.
+}
+
+}  // namespace
+
+WindowBindings::WindowBindings(WindowControls& window, const ProgramConstants& constants,
+                               LookUpSession& session)
+    : runner_([&window](std::function<void()> call) { window.post(std::move(call)); },
+              [&window](bool busy) { window.setBusy(busy); }),
+      lookUps_{window, session, runner_, constants} {
+  bindHandlers(lookUps_);
 }
 
 }  // namespace larkbox

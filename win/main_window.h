@@ -94,11 +94,9 @@ class MainWindow final : public WindowControls {
   void onClick(ControlId control, std::function<void()> handler) override;
   void onCreated(std::function<void()> handler) override;
   void destroyLater() override;
-
-  // The close request of the window (Alt+F4, the task bar, the skin's close button):
-  // the program binds confirmExit, which destroys the window through destroyLater when
-  // the user confirms. Without a handler the window closes at once.
-  void onCloseRequest(std::function<void()> handler);
+  void onCloseRequest(std::function<void()> handler) override;
+  void post(std::function<void()> call) override;
+  void setBusy(bool busy) override;
 
   // Raises the created event; start-up calls it once, before the window is first shown.
   void raiseCreated();
@@ -107,12 +105,7 @@ class MainWindow final : public WindowControls {
   // quit message arrives, which is posted again for the caller's loop).
   void runUntilDestroyed();
   bool destroyed() const { return destroyed_; }
-
-  // Queues a call onto the window's thread; safe from any thread. Calls that reach a
-  // destroyed window are dropped without running.
-  void post(std::function<void()> call);
-  // The busy cursor over the window while set.
-  void setBusy(bool busy);
+  // Whether the busy cursor is set.
   bool busy() const { return busy_; }
 
   HWND handle() const { return window_; }

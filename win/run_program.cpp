@@ -37,7 +37,7 @@ int runProgram(const ProgramConstants& constants) {
   const GdiplusSession gdiplus;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
-    return std::make_unique<WindowsProgramWindow>(given, session);
+    return std::make_unique<ProgramWindow>(given, session);
   };
   frontEnd.reportFatal = [](const std::string& message) {
     MessageBoxW(nullptr, wideFromUtf8(message).c_str(), L"云雀盒~v1.0",

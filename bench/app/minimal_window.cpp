@@ -18,6 +18,7 @@ namespace {
 // page, each as a plain label at its place, plus the title.
 void addLayoutTexts(QWidget& window) {
   using namespace larkbox;
+  using namespace larkbox::app;
   const WindowLayout& layout = windowLayout();
   auto* title = new QLabel(QString::fromUtf8(layout.title.data(), static_cast<qsizetype>(layout.title.size())), &window);
   title->setFont(layoutFont(layout.titleFace, layout.titlePixelSize));

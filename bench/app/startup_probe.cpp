@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/run_program.h"
 #include "bench/app/first_paint.h"
 
 namespace {
@@ -35,7 +35,7 @@ class ConfirmedClose final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close) {
-      if (auto* window = qobject_cast<larkbox::MainWindow*>(watched)) window->destroyLater();
+      if (auto* window = qobject_cast<larkbox::app::MainWindow*>(watched)) window->destroyLater();
     }
     return false;
   }
@@ -54,9 +54,9 @@ int silentPort() {
   return ntohs(address.sin_port);
 }
 
-larkbox::MainWindow* mainWindow() {
+larkbox::app::MainWindow* mainWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* window = qobject_cast<larkbox::MainWindow*>(widget)) return window;
+    if (auto* window = qobject_cast<larkbox::app::MainWindow*>(widget)) return window;
   }
   return nullptr;
 }
@@ -64,7 +64,7 @@ larkbox::MainWindow* mainWindow() {
 // The decoded pictures the window holds at its first paint: the bench adds them to the
 // memory allowance.
 void reportPictureBytes() {
-  if (larkbox::MainWindow* window = mainWindow()) {
+  if (larkbox::app::MainWindow* window = mainWindow()) {
     std::printf("picture-bytes %lld\n", static_cast<long long>(window->heldPictureBytes()));
   }
 }
@@ -82,7 +82,7 @@ void click(QWidget* widget) {
 // Starts a look-up that hangs, then posts an event every 20 ms and measures how long
 // each waits before the window's thread runs it.
 void measurePostedDelays() {
-  larkbox::MainWindow* window = mainWindow();
+  larkbox::app::MainWindow* window = mainWindow();
   if (window == nullptr) return;
   window->setContent(larkbox::ControlId::NameBox, "LarkHunter");
   click(window->controlWidget(larkbox::ControlId::Avatar));
@@ -136,5 +136,5 @@ int main(int argc, char* argv[]) {
   constants.statsServiceHost = hangingLookUp ? silent : "127.0.0.1:1";
   constants.imageNetworkHost = silentImageHost ? silent : "127.0.0.1:1";
   constants.settingsFolder = std::string();  // no API key, so the look-up stays on those hosts
-  return larkbox::startUp(constants);
+  return larkbox::app::runProgram(constants);
 }

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "stats/lookup_session.h"
 #include "settings/user_settings.h"
 #include "tests/stats/hostile_api_answers.h"
@@ -62,7 +62,8 @@ Measure measureOne(int argc, char** argv, const std::string& name) {
   if (name != testing::kServiceCase) storePubgApiKey(settings.path().toStdString(), "larkbox-bench-key");
 
   LookUpSession session;
-  auto window = std::make_unique<MainWindow>(constants, session);
+  auto program = std::make_unique<app::ProgramWindow>(constants, session);
+  app::MainWindow* window = &program->window();
   window->show();
   // Message boxes are answered as they come.
   QTimer boxes;
@@ -85,11 +86,11 @@ Measure measureOne(int argc, char** argv, const std::string& name) {
   QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
   QTest::qWait(kExitAfterMilliseconds);
   Measure measure;
-  measure.finishedBeforeExit = window->backgroundIdle();
+  measure.finishedBeforeExit = program->backgroundIdle();
   measure.longestStallMilliseconds = longest;
   QElapsedTimer exit;
   exit.start();
-  window.reset();
+  program.reset();
   measure.exitMicroseconds = static_cast<long>(exit.nsecsElapsed() / 1000);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -32,7 +32,7 @@ struct Fixture {
   tools::StatsService service{options};
   ProgramConstants constants;
   LookUpSession session;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<app::MainWindow> window;
   // The look-ups' own runner and context over the window, applying results on this
   // (the window's) thread.
   std::unique_ptr<BackgroundRunner> runner;
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   local.constants.urlOpener = "true";
   local.constants.settingsFolder = std::string();  // no API key: the statistics service is measured
   setTrustedCaFile(local.constants.caFile);
-  local.window = std::make_unique<MainWindow>(local.constants, local.session);
+  local.window = std::make_unique<app::MainWindow>(local.constants.microblogUrl);
   local.runner = std::make_unique<BackgroundRunner>([](std::function<void()> call) {
     QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
   });

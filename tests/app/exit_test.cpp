@@ -13,15 +13,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/program_window.h"
+#include "app/run_program.h"
 #include "shell/exit_handlers.h"
-#include "app/main_window.h"
-#include "tests/app/offline_constants.h"
-#include "app/start_up.h"
 #include "shell/global_objects.h"
 #include "stats/lookup_session.h"
+#include "tests/app/offline_constants.h"
 
 using larkbox::ControlId;
-using larkbox::MainWindow;
+using larkbox::app::MainWindow;
+using larkbox::app::ProgramWindow;
 using larkbox::ProgramConstants;
 
 namespace {
@@ -140,7 +141,8 @@ class ExitTest : public QObject {
     QFETCH(Trigger, how);
     QFETCH(Answer, answer);
     larkbox::LookUpSession session;
-    MainWindow window(testConstants(), session);
+    ProgramWindow program(testConstants(), session);
+    MainWindow& window = program.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setCurrentPage(ControlId::Pages, 2);
@@ -170,7 +172,8 @@ class ExitTest : public QObject {
   void confirmedExitClosesTheWindow() {
     QFETCH(Trigger, how);
     larkbox::LookUpSession session;
-    MainWindow window(testConstants(), session);
+    ProgramWindow program(testConstants(), session);
+    MainWindow& window = program.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     BoxAnswerer answerer;
@@ -221,7 +224,7 @@ class ExitTest : public QObject {
     };
     QTimer::singleShot(0, drive);
 
-    const int exitCode = larkbox::startUp(testConstants());
+    const int exitCode = larkbox::app::runProgram(testConstants());
     QCOMPARE(exitCode, 0);
     QVERIFY(windowFound);
     QVERIFY(wasVisible);

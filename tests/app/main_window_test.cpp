@@ -21,6 +21,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/program_window.h"
 #include "app/picture_loading.h"
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
@@ -32,7 +33,7 @@ using larkbox::Bytes;
 using larkbox::ControlId;
 using larkbox::ControlKind;
 using larkbox::ControlRow;
-using larkbox::MainWindow;
+using larkbox::app::MainWindow;
 using larkbox::ProgramConstants;
 using larkbox::Text;
 
@@ -44,11 +45,11 @@ QString utf8(const Text& gbk) { return QString::fromStdString(larkbox::gbkToUtf8
 Text gbk(const QString& text) { return larkbox::utf8ToGbk(text.toStdString()); }
 
 std::optional<ControlKind> kindOf(const QObject* control) {
-  if (qobject_cast<const larkbox::Label*>(control)) return ControlKind::Label;
-  if (qobject_cast<const larkbox::PictureBox*>(control)) return ControlKind::PictureBox;
-  if (qobject_cast<const larkbox::EditBox*>(control)) return ControlKind::EditBox;
-  if (qobject_cast<const larkbox::GroupBox*>(control)) return ControlKind::GroupBox;
-  if (qobject_cast<const larkbox::Button*>(control)) return ControlKind::Button;
+  if (qobject_cast<const larkbox::app::Label*>(control)) return ControlKind::Label;
+  if (qobject_cast<const larkbox::app::PictureBox*>(control)) return ControlKind::PictureBox;
+  if (qobject_cast<const larkbox::app::EditBox*>(control)) return ControlKind::EditBox;
+  if (qobject_cast<const larkbox::app::GroupBox*>(control)) return ControlKind::GroupBox;
+  if (qobject_cast<const larkbox::app::Button*>(control)) return ControlKind::Button;
   if (qobject_cast<const QStackedWidget*>(control)) return ControlKind::TabControl;
   if (!control->isWidgetType()) return ControlKind::NonVisual;
   return std::nullopt;
@@ -79,8 +80,8 @@ int pageOf(const QWidget* control, const QStackedWidget* tab) {
 
 // The caption a control shows: label caption, group title, button text, edit content.
 QString captionOf(const MainWindow& window, ControlId id, const QObject* control) {
-  if (qobject_cast<const larkbox::Label*>(control)) return utf8(window.caption(id));
-  if (qobject_cast<const larkbox::EditBox*>(control)) return utf8(window.content(id));
+  if (qobject_cast<const larkbox::app::Label*>(control)) return utf8(window.caption(id));
+  if (qobject_cast<const larkbox::app::EditBox*>(control)) return utf8(window.content(id));
   if (auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
   if (auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
   return {};
@@ -124,7 +125,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    window_ = std::make_unique<MainWindow>(testConstants(), session_);
+    window_ = std::make_unique<MainWindow>(testConstants().microblogUrl);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
@@ -224,7 +225,7 @@ class MainWindowTest : public QObject {
   }
 
   void labelsHaveATransparentGround() {
-    for (auto* label : window_->findChildren<larkbox::Label*>()) {
+    for (auto* label : window_->findChildren<larkbox::app::Label*>()) {
       QVERIFY2(!label->autoFillBackground(), qPrintable(label->objectName()));
     }
     // The squad label lies over the squad plate, and above it.
@@ -247,7 +248,7 @@ class MainWindowTest : public QObject {
   void picturesAreEmbedded() {
     QFETCH(ControlId, control);
     QFETCH(QSize, pictureSize);
-    auto* box = qobject_cast<larkbox::PictureBox*>(window_->controlWidget(control));
+    auto* box = qobject_cast<larkbox::app::PictureBox*>(window_->controlWidget(control));
     QVERIFY(box);
     QCOMPARE(box->pixmap().size(), pictureSize.isValid() ? pictureSize : QSize(0, 0));
   }
@@ -378,12 +379,13 @@ class MainWindowTest : public QObject {
     QTemporaryDir settings;
     ProgramConstants constants = testConstants();
     constants.settingsFolder = settings.path().toStdString();
-    MainWindow window(constants, session_);
+    larkbox::app::ProgramWindow program(constants, session_);
+    MainWindow& window = program.window();
     window.setCaption(ControlId::Rounds, gbk("x"));
     window.setContent(ControlId::NameBox, gbk("LarkHunter"));
     QTest::keyClick(window.controlWidget(ControlId::NameBox), Qt::Key_Return);
-    QVERIFY(window.busy());  // running off the window's thread
-    QVERIFY(QTest::qWaitFor([&window] { return window.backgroundIdle(); }, 10000));
+    QVERIFY(program.busy());  // running off the window's thread
+    QVERIFY(QTest::qWaitFor([&program] { return program.backgroundIdle(); }, 10000));
     QCOMPARE(window.caption(ControlId::Rounds), Text());
   }
 
@@ -409,7 +411,7 @@ class MainWindowTest : public QObject {
   void pictureFromBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, shown);
-    auto* avatar = qobject_cast<larkbox::PictureBox*>(window_->controlWidget(ControlId::Avatar));
+    auto* avatar = qobject_cast<larkbox::app::PictureBox*>(window_->controlWidget(ControlId::Avatar));
     window_->setPicture(ControlId::Avatar, Bytes(bytes.constData(), bytes.size()));
     QCOMPARE(avatar->pixmap().size(), shown);
     avatar->repaint();  // painting an empty box must not fail either
@@ -488,7 +490,7 @@ class MainWindowTest : public QObject {
   }
 
   void createdEventRunsOnce() {
-    MainWindow window(testConstants(), session_);
+    MainWindow window(testConstants().microblogUrl);
     int created = 0;
     window.onCreated([&] {
       ++created;
@@ -501,7 +503,7 @@ class MainWindowTest : public QObject {
   void aboutPageNamesTheMicroblog() {
     ProgramConstants constants = testConstants();
     constants.microblogUrl = larkbox::utf8ToGbk("微博.example/云雀");
-    MainWindow window(constants, session_);
+    MainWindow window(constants.microblogUrl);
     QCOMPARE(utf8(window.caption(ControlId::MicroblogLine)), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
   }
 

@@ -22,7 +22,7 @@
 
 using larkbox::ControlId;
 using larkbox::ControlRow;
-using larkbox::MainWindow;
+using larkbox::app::MainWindow;
 
 namespace {
 
@@ -51,7 +51,7 @@ class ScalingTest : public QObject {
 
  private slots:
   void init() {
-    window_ = std::make_unique<MainWindow>(larkbox::offlineConstants(), session_);
+    window_ = std::make_unique<MainWindow>(larkbox::offlineConstants().microblogUrl);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
@@ -98,7 +98,7 @@ class ScalingTest : public QObject {
     QImage shot = window_->grab().toImage();
     shot.setDevicePixelRatio(1);  // compared pixel for pixel
     // The title area between the title and the skin's buttons shows the background.
-    const QImage cover = larkbox::readCoveringPicture(larkbox::backgroundPicturePath(), shot.size());
+    const QImage cover = larkbox::app::readCoveringPicture(larkbox::app::backgroundPicturePath(), shot.size());
     const QRect empty = QRectF(QPointF(340, 2) * f * ratio, QSizeF(170, 26) * f * ratio).toRect();
     QCOMPARE(shot.copy(empty).convertToFormat(QImage::Format_RGB32),
              cover.copy(empty).convertToFormat(QImage::Format_RGB32));
@@ -106,18 +106,17 @@ class ScalingTest : public QObject {
     const larkbox::Rect place = larkbox::scaledRect({5, 4, 24, 24}, f);
     const QSize iconPixels = (QSizeF(place.width, place.height) * ratio).toSize();
     const QPoint iconAt = (QPointF(place.left, place.top) * ratio).toPoint();
-    const QImage icon = larkbox::readPictureAtSize(larkbox::titleIconPath(), iconPixels);
+    const QImage icon = larkbox::app::readPictureAtSize(larkbox::app::titleIconPath(), iconPixels);
     QVERIFY(holdsAround(shot, icon, iconAt));
     if (iconPixels.width() > 24) {
       // What an enlarged 96-dpi copy would have shown instead.
-      const QImage enlarged = larkbox::readPictureAtSize(larkbox::titleIconPath(), QSize(24, 24))
+      const QImage enlarged = larkbox::app::readPictureAtSize(larkbox::app::titleIconPath(), QSize(24, 24))
                                   .scaled(iconPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       QVERIFY(!holdsAround(shot, enlarged, iconAt));
     }
   }
 
  private:
-  larkbox::LookUpSession session_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "ini_settings.h"
 #include "presets/preset_backup.h"
 #include "presets/presets.h"
@@ -30,7 +30,7 @@
 extern char** environ;
 
 using larkbox::ControlId;
-using larkbox::MainWindow;
+using larkbox::app::MainWindow;
 using larkbox::ProgramConstants;
 using larkbox::Text;
 using larkbox::testing::exactSnapshot;
@@ -187,7 +187,8 @@ std::string gameProgramForTest() { return "LbGame" + std::to_string(::getpid()) 
 std::vector<SeenBox> click(const Machine& machine, const Buttons& buttons,
                            std::vector<Answer> answers = {}) {
   larkbox::LookUpSession session;
-  MainWindow window(machine.constants(gameProgramForTest()), session);
+  larkbox::app::ProgramWindow program(machine.constants(gameProgramForTest()), session);
+  MainWindow& window = program.window();
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return {};
   window.setCurrentPage(ControlId::Pages, 2);

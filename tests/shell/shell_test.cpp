@@ -47,7 +47,7 @@ TEST(ExitHandlerList, RunsEachRoutineOnceInRegistrationOrder) {
 }
 
 // Records what start-up asks of its window, and what the program's state is then.
-class RecordingWindow final : public ProgramWindow {
+class RecordingWindow final : public StartUpWindow {
  public:
   explicit RecordingWindow(LookUpSession& session) {
     steps.push_back(lookUpSession() == &session ? "built after the session" : "built without it");
@@ -104,7 +104,7 @@ TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
   std::string message;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants&,
-                            LookUpSession&) -> std::unique_ptr<ProgramWindow> {
+                            LookUpSession&) -> std::unique_ptr<StartUpWindow> {
     throw std::runtime_error("no window class");
   };
   frontEnd.reportFatal = [&message](const std::string& given) {

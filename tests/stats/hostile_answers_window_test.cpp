@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "stats/lookup_session.h"
 #include "settings/user_settings.h"
 #include "tests/stats/hostile_api_answers.h"
@@ -39,12 +39,13 @@ ProgramConstants constantsFor(const std::string& statsHost, const std::string& a
   return constants;
 }
 
-void lookUp(MainWindow& window, ControlId button) {
+void lookUp(app::ProgramWindow& program, ControlId button) {
+  app::MainWindow& window = program.window();
   window.setContent(ControlId::NameBox, testing::kHostileName);
   QWidget* widget = window.controlWidget(button);
   QVERIFY(widget != nullptr);
   QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-  QVERIFY(QTest::qWaitFor([&] { return window.backgroundIdle(); }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return program.backgroundIdle(); }, 60000));
 }
 
 }  // namespace
@@ -66,11 +67,12 @@ class HostileAnswersWindowTest : public QObject {
       QVERIFY(storePubgApiKey(settings.path().toStdString(), kKey));
       LookUpSession session;
       ModalAnswers answers;
-      MainWindow window(constantsFor("stats-service.invalid", "127.0.0.1:" + std::to_string(tls.port()),
+      app::ProgramWindow program(constantsFor("stats-service.invalid", "127.0.0.1:" + std::to_string(tls.port()),
                                      settings.path().toStdString()),
                         session);
+      app::MainWindow& window = program.window();
       window.show();
-      lookUp(window, ControlId::Avatar);
+      lookUp(program, ControlId::Avatar);
 
       if (hostile.message.empty()) {
         QCOMPARE(answers.seen, QStringList());
@@ -95,10 +97,11 @@ class HostileAnswersWindowTest : public QObject {
         {{"/pubgx/ajax2", testing::respond(testing::httpResponse(200, "OK", {}, testing::hugeServiceAnswer()))}}));
     LookUpSession session;
     ModalAnswers answers;
-    MainWindow window(constantsFor("127.0.0.1:" + std::to_string(server.port()), "127.0.0.1:1", ""),
-                      session);
+    app::ProgramWindow program(
+        constantsFor("127.0.0.1:" + std::to_string(server.port()), "127.0.0.1:1", ""), session);
+    app::MainWindow& window = program.window();
     window.show();
-    lookUp(window, ControlId::Avatar);
+    lookUp(program, ControlId::Avatar);
     QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString());
     QCOMPARE(utf8(window.caption(ControlId::Wins)), QString());
     QCOMPARE(answers.seen, QStringList());

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "stats/lookup_session.h"
 #include "settings/user_settings.h"
 #include "tests/stats/modal_answers.h"
@@ -81,24 +81,28 @@ class PubgApiWindowTest : public QObject {
   QString settingsFile() const { return settings_->filePath("larkbox/larkbox.ini"); }
 
   // A click, and everything it starts (the boxes it opens included) run to the end.
-  static void click(MainWindow& window, ControlId control) {
+  static void click(app::ProgramWindow& program, ControlId control) {
+    app::MainWindow& window = program.window();
     QWidget* widget = window.controlWidget(control);
     QVERIFY(widget != nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    QVERIFY(QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return program.backgroundIdle(); }, 20000));
   }
-  static void lookUp(MainWindow& window, const QString& name,
+  static void lookUp(app::ProgramWindow& program, const QString& name,
                      ControlId control = ControlId::Avatar) {
+    app::MainWindow& window = program.window();
     window.setContent(ControlId::NameBox, gbk(name));
-    click(window, control);
+    click(program, control);
   }
 
-  static QStringList captions(MainWindow& window, const ControlId (&labels)[7]) {
+  static QStringList captions(app::ProgramWindow& program, const ControlId (&labels)[7]) {
+    app::MainWindow& window = program.window();
     QStringList texts;
     for (const ControlId label : labels) texts << utf8(window.caption(label));
     return texts;
   }
-  static QStringList captions(MainWindow& window, const ControlId (&labels)[5]) {
+  static QStringList captions(app::ProgramWindow& program, const ControlId (&labels)[5]) {
+    app::MainWindow& window = program.window();
     QStringList texts;
     for (const ControlId label : labels) texts << utf8(window.caption(label));
     return texts;
@@ -183,11 +187,12 @@ class PubgApiWindowTest : public QObject {
     QFETCH(QStringList, figures);
     QVERIFY(storePubgApiKey(settingsFolder(), kKey));
     ModalAnswers answers;
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, name);
+    lookUp(windowProgram, name);
 
-    QCOMPARE(captions(window, kOverviewLabels), figures << localTime(kNow));
+    QCOMPARE(captions(windowProgram, kOverviewLabels), figures << localTime(kNow));
     QCOMPARE(answers.seen, QStringList());
     // The API has no Steam avatar: nothing was downloaded and the link stays hidden.
     QVERIFY(!window.visible(ControlId::AvatarLink));
@@ -219,13 +224,14 @@ class PubgApiWindowTest : public QObject {
     QFETCH(QStringList, figures);
     QVERIFY(storePubgApiKey(settingsFolder(), kKey));
     ModalAnswers answers;
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, name, ControlId::SquadButton);
+    lookUp(windowProgram, name, ControlId::SquadButton);
 
     QCOMPARE(window.currentPage(ControlId::Pages), 4);
-    QCOMPARE(captions(window, kSquadLabels), figures);
-    QCOMPARE(captions(window, kOverviewLabels), QStringList(7, "0"));
+    QCOMPARE(captions(windowProgram, kSquadLabels), figures);
+    QCOMPARE(captions(windowProgram, kOverviewLabels), QStringList(7, "0"));
     QCOMPARE(answers.seen, QStringList());
     // The squad page needs the account and the lifetime record only.
     QCOMPARE(api_->requests().size(), size_t{2});
@@ -236,27 +242,28 @@ class PubgApiWindowTest : public QObject {
   void repeatedLookUpsSendNothingForTwoMinutes() {
     QVERIFY(storePubgApiKey(settingsFolder(), kKey));
     ModalAnswers answers;
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter");
     QCOMPARE(api_->requests().size(), size_t{4});
-    const QStringList overview = captions(window, kOverviewLabels);
+    const QStringList overview = captions(windowProgram, kOverviewLabels);
 
     now_ += 60;
-    lookUp(window, "LarkHunter");
-    lookUp(window, "LarkHunter", ControlId::SquadButton);
+    lookUp(windowProgram, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter", ControlId::SquadButton);
     QCOMPARE(api_->requests().size(), size_t{4});
     // The figures and their time are those of the answer kept.
-    QCOMPARE(captions(window, kOverviewLabels), overview);
-    QCOMPARE(captions(window, kSquadLabels), (QStringList{"85", "31", "8", "11", "3.12"}));
+    QCOMPARE(captions(windowProgram, kOverviewLabels), overview);
+    QCOMPARE(captions(windowProgram, kSquadLabels), (QStringList{"85", "31", "8", "11", "3.12"}));
 
     // Another name costs its own requests, but not the season again.
-    lookUp(window, "quiet_fox");
+    lookUp(windowProgram, "quiet_fox");
     QCOMPARE(api_->requests().size(), size_t{7});
 
     now_ += 61;  // the first answers are now two minutes old
     api_->clearRequests();
-    lookUp(window, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter");
     QCOMPARE(requestedPaths().size(), 3);
     QVERIFY(!requestedPaths().contains("/shards/steam/seasons"));
     QCOMPARE(utf8(window.caption(ControlId::Updated)), localTime(kNow + 121));
@@ -295,12 +302,13 @@ class PubgApiWindowTest : public QObject {
     QFETCH(QString, message);
     QVERIFY(storePubgApiKey(settingsFolder(), gbk(settingsKey)));
     ModalAnswers answers;
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter");
-    lookUp(window, "LarkHunter", ControlId::SquadButton);
-    const QStringList overview = captions(window, kOverviewLabels);
-    const QStringList squad = captions(window, kSquadLabels);
+    lookUp(windowProgram, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter", ControlId::SquadButton);
+    const QStringList overview = captions(windowProgram, kOverviewLabels);
+    const QStringList squad = captions(windowProgram, kSquadLabels);
     QCOMPARE(overview.first(), QString("192"));
 
     // LarkHunter's requests used four of the budget's minute: a fresh minute starts.
@@ -308,18 +316,19 @@ class PubgApiWindowTest : public QObject {
     if (resetIn != 0) api_->setRateLimitReset(now_ + resetIn);
     ProgramConstants failing = constants();
     if (stopped) failing.pubgApiHost = stoppedApiHost_;
-    MainWindow failingWindow(failing, *session_);
+    app::ProgramWindow failingWindowProgram(failing, *session_);
+    app::MainWindow& failingWindow = failingWindowProgram.window();
     failingWindow.show();
     // The failing look-ups run in a window of their own (it may have a stopped host),
     // showing what the first one showed.
     for (int i = 0; i < 7; ++i) failingWindow.setCaption(kOverviewLabels[i], gbk(overview[i]));
     for (int i = 0; i < 5; ++i) failingWindow.setCaption(kSquadLabels[i], gbk(squad[i]));
 
-    lookUp(failingWindow, name);
-    lookUp(failingWindow, name, ControlId::SquadButton);
+    lookUp(failingWindowProgram, name);
+    lookUp(failingWindowProgram, name, ControlId::SquadButton);
     QCOMPARE(answers.seen, (QStringList{"message: " + message, "message: " + message}));
-    QCOMPARE(captions(failingWindow, kOverviewLabels), overview);
-    QCOMPARE(captions(failingWindow, kSquadLabels), squad);
+    QCOMPARE(captions(failingWindowProgram, kOverviewLabels), overview);
+    QCOMPARE(captions(failingWindowProgram, kSquadLabels), squad);
     QCOMPARE(failingWindow.currentPage(ControlId::Pages), 4);
   }
 
@@ -335,20 +344,21 @@ class PubgApiWindowTest : public QObject {
     QVERIFY(storePubgApiKey(settingsFolder(), "expired-key"));
     ModalAnswers answers;
     answers.enterKey(answered ? std::optional<QString>(kKey) : std::nullopt);
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter");
 
     QCOMPARE(answers.seen,
              (QStringList{QString("message: ") + kKeyRefused, QString("secret: ") + kPrompt}));
     QCOMPARE(api_->requests().front().header("Authorization"), std::string("Bearer expired-key"));
     if (answered) {
-      QCOMPARE(captions(window, kOverviewLabels).first(), QString("192"));
+      QCOMPARE(captions(windowProgram, kOverviewLabels).first(), QString("192"));
       QCOMPARE(api_->requests().back().header("Authorization"), "Bearer " + std::string(kKey));
       QCOMPARE(readPubgSettings(settingsFolder()).apiKey, Text(kKey));
       QCOMPARE(api_->requests().size(), size_t{5});
     } else {
-      QCOMPARE(captions(window, kOverviewLabels), QStringList(7, "0"));
+      QCOMPARE(captions(windowProgram, kOverviewLabels), QStringList(7, "0"));
       QCOMPARE(readPubgSettings(settingsFolder()).apiKey, Text("expired-key"));
       QCOMPARE(api_->requests().size(), size_t{1});
     }
@@ -365,18 +375,19 @@ class PubgApiWindowTest : public QObject {
     ModalAnswers answers;
     answers.enterKey("two words");  // not a key: said so, and asked again
     answers.enterKey(QString("  ") + kKey + "\t");
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter", button);
+    lookUp(windowProgram, "LarkHunter", button);
 
     QCOMPARE(answers.seen,
              (QStringList{QString("secret: ") + kPrompt, QString("message: ") + kKeyRefused,
                           QString("secret: ") + kPrompt}));
     if (button == ControlId::Avatar) {
-      QCOMPARE(captions(window, kOverviewLabels).first(), QString("192"));
+      QCOMPARE(captions(windowProgram, kOverviewLabels).first(), QString("192"));
     } else {
       QCOMPARE(window.currentPage(ControlId::Pages), 4);
-      QCOMPARE(captions(window, kSquadLabels).first(), QString("85"));
+      QCOMPARE(captions(windowProgram, kSquadLabels).first(), QString("85"));
     }
     // Stored trimmed, owner-only, and used.
     QCOMPARE(readPubgSettings(settingsFolder()).apiKey, Text(kKey));
@@ -388,7 +399,7 @@ class PubgApiWindowTest : public QObject {
     }
 
     // The next look-up uses the stored key without asking.
-    lookUp(window, "quiet_fox", button);
+    lookUp(windowProgram, "quiet_fox", button);
     QCOMPARE(answers.seen.size(), 3);
   }
 
@@ -396,16 +407,17 @@ class PubgApiWindowTest : public QObject {
     ModalAnswers answers;
     answers.enterKey(std::nullopt);
     answers.enterKey(std::nullopt);
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter");
-    lookUp(window, "LarkHunter", ControlId::SquadButton);
+    lookUp(windowProgram, "LarkHunter");
+    lookUp(windowProgram, "LarkHunter", ControlId::SquadButton);
     QCOMPARE(answers.seen,
              (QStringList{QString("secret: ") + kPrompt, QString("secret: ") + kPrompt}));
     QVERIFY(api_->requests().empty());
     QVERIFY(!QFile::exists(settingsFile()));
-    QCOMPARE(captions(window, kOverviewLabels), QStringList(7, "0"));
-    QCOMPARE(captions(window, kSquadLabels), QStringList(5, "0"));
+    QCOMPARE(captions(windowProgram, kOverviewLabels), QStringList(7, "0"));
+    QCOMPARE(captions(windowProgram, kSquadLabels), QStringList(5, "0"));
     // The squad page is shown all the same.
     QCOMPARE(window.currentPage(ControlId::Pages), 4);
   }
@@ -418,17 +430,18 @@ class PubgApiWindowTest : public QObject {
     ProgramConstants withService = constants();
     withService.statsServiceHost = service.statsHost();
     ModalAnswers answers;
-    MainWindow window(withService, *session_);
+    app::ProgramWindow windowProgram(withService, *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    lookUp(window, "LarkHunter");
-    QCOMPARE(captions(window, kOverviewLabels),
+    lookUp(windowProgram, "LarkHunter");
+    QCOMPARE(captions(windowProgram, kOverviewLabels),
              (QStringList{"152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"}));
     QVERIFY(api_->requests().empty());
 
     QVERIFY(storePubgApiKey(settingsFolder(), kKey));
     const std::size_t serviceRequests = service.requests().size();
-    lookUp(window, "LarkHunter");
-    QCOMPARE(captions(window, kOverviewLabels).first(), QString("192"));
+    lookUp(windowProgram, "LarkHunter");
+    QCOMPARE(captions(windowProgram, kOverviewLabels).first(), QString("192"));
     QCOMPARE(api_->requests().size(), size_t{4});
     // The old service's requests (its avatar download included) stopped with the key.
     QCOMPARE(service.requests().size(), serviceRequests);

@@ -22,10 +22,10 @@
 #include <memory>
 
 #include "app/controls.h"
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "shell/exit_handlers.h"
 #include "shell/global_objects.h"
-#include "app/start_up.h"
+#include "shell/program_start.h"
 #include "stats/lookup_session.h"
 #include "stats/lookups.h"
 #include "text/gbk.h"
@@ -34,6 +34,9 @@
 #include "web/tls_trust.h"
 
 using namespace larkbox;
+using larkbox::app::GroupBox;
+using larkbox::app::Label;
+using larkbox::app::PictureBox;
 using larkbox::testing::byPath;
 using larkbox::testing::httpResponse;
 using larkbox::testing::RawTestServer;
@@ -123,26 +126,44 @@ class StatsWindowTest : public QObject {
     return constants;
   }
 
-  static PictureBox* avatarBox(MainWindow& window) {
+  static PictureBox* avatarBox(app::ProgramWindow& program) {
+    app::MainWindow& window = program.window();
     return qobject_cast<PictureBox*>(window.controlWidget(ControlId::Avatar));
   }
 
   // A click, without waiting for what it starts in the background.
-  static void clickOnly(MainWindow& window, ControlId control) {
+  static void clickOnly(app::ProgramWindow& program, ControlId control) {
+    app::MainWindow& window = program.window();
     QWidget* widget = window.controlWidget(control);
     QVERIFY(widget != nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
   }
 
+  // The program's own start-up with the Qt window as the program builds it;
+  // whileRunning gets the window once its message loop runs.
+  static int runStartUp(const ProgramConstants& constants,
+                        std::function<void(app::ProgramWindow&)> whileRunning) {
+    app::ProgramWindow* running = nullptr;
+    FrontEnd frontEnd;
+    frontEnd.buildWindow = [&running](const ProgramConstants& given, LookUpSession& session) {
+      auto program = std::make_unique<app::ProgramWindow>(given, session);
+      running = program.get();
+      return program;
+    };
+    frontEnd.reportFatal = [](const std::string&) {};
+    QTimer::singleShot(0, [&] { whileRunning(*running); });
+    return startUp(constants, frontEnd);
+  }
+
   // Waits until every background job has been applied or dropped.
-  static bool settled(MainWindow& window) {
-    return QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000);
+  static bool settled(app::ProgramWindow& program) {
+    return QTest::qWaitFor([&] { return program.backgroundIdle(); }, 20000);
   }
 
   // A click, and the look-up it starts run to its end.
-  static void click(MainWindow& window, ControlId control) {
-    clickOnly(window, control);
-    QVERIFY(settled(window));
+  static void click(app::ProgramWindow& program, ControlId control) {
+    clickOnly(program, control);
+    QVERIFY(settled(program));
   }
 
   std::vector<RecordedRequest> serviceRequests() const {
@@ -176,12 +197,14 @@ class StatsWindowTest : public QObject {
            std::abs(seen.blue() - figure.blue()) < 16;
   }
 
-  QStringList overviewCaptions(MainWindow& window) const {
+  QStringList overviewCaptions(app::ProgramWindow& program) const {
+    app::MainWindow& window = program.window();
     QStringList captions;
     for (const ControlId label : kOverviewLabels) captions << utf8(window.caption(label));
     return captions;
   }
-  QStringList squadCaptions(MainWindow& window) const {
+  QStringList squadCaptions(app::ProgramWindow& program) const {
+    app::MainWindow& window = program.window();
     QStringList captions;
     for (const ControlId label : kSquadLabels) captions << utf8(window.caption(label));
     return captions;
@@ -255,15 +278,16 @@ class StatsWindowTest : public QObject {
     QFETCH(QString, hash);
     QFETCH(QColor, figure);
 
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, gbk(name));
     QVERIFY(!window.visible(ControlId::AvatarLink));
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
 
-    QCOMPARE(overviewCaptions(window), figures);
+    QCOMPARE(overviewCaptions(windowProgram), figures);
     QVERIFY(window.visible(ControlId::AvatarLink));
-    QVERIFY(showsAvatarWithFigure(avatarBox(window), figure));
+    QVERIFY(showsAvatarWithFigure(avatarBox(windowProgram), figure));
     // The look-up writes into page 1 but leaves the page shown alone.
     QCOMPARE(window.currentPage(ControlId::Pages), 3);
     for (const ControlId label : kSquadLabels) QCOMPARE(utf8(window.caption(label)), QString("0"));
@@ -284,14 +308,15 @@ class StatsWindowTest : public QObject {
   }
 
   void secondLookUpReplacesEverything() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
     window.setContent(ControlId::NameBox, "no-such-player");
-    click(window, ControlId::Avatar);
-    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
-    QVERIFY(avatarBox(window)->pixmap().isNull());
+    click(windowProgram, ControlId::Avatar);
+    QCOMPARE(overviewCaptions(windowProgram), QStringList(7, QString()));
+    QVERIFY(avatarBox(windowProgram)->pixmap().isNull());
     QVERIFY(session_->avatarHash.empty());
     QVERIFY(window.visible(ControlId::AvatarLink));
   }
@@ -310,44 +335,46 @@ class StatsWindowTest : public QObject {
     ProgramConstants broken = constants();
     if (stoppedServer) broken.statsServiceHost = stoppedStatsHost_;
 
-    MainWindow window(broken, *session_);
+    app::ProgramWindow windowProgram(broken, *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.raiseCreated();
-    QVERIFY(settled(window));
-    QVERIFY(!avatarBox(window)->pixmap().isNull());
+    QVERIFY(settled(windowProgram));
+    QVERIFY(!avatarBox(windowProgram)->pixmap().isNull());
     window.setContent(ControlId::NameBox, gbk(name));
-    click(window, ControlId::Avatar);
-    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+    click(windowProgram, ControlId::Avatar);
+    QCOMPARE(overviewCaptions(windowProgram), QStringList(7, QString()));
     // No avatar in the answer: "_full.jpg" right behind the folder is asked for all the
     // same, and its error page leaves the box empty.
-    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QVERIFY(avatarBox(windowProgram)->pixmap().isNull());
     QCOMPARE(avatarRequests().back().path,
              std::string("/steamcommunity/public/images/avatars/_full.jpg"));
     QVERIFY(window.visible(ControlId::AvatarLink));
 
-    click(window, ControlId::SquadButton);
+    click(windowProgram, ControlId::SquadButton);
     QCOMPARE(window.currentPage(ControlId::Pages), 4);
-    QCOMPARE(squadCaptions(window), QStringList(5, QString()));
+    QCOMPARE(squadCaptions(windowProgram), QStringList(5, QString()));
   }
 
   void squadLookUpKeepsTheOverview() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
-    click(window, ControlId::Avatar);
-    const QStringList overview = overviewCaptions(window);
-    const QImage avatar = avatarBox(window)->pixmap().toImage();
+    click(windowProgram, ControlId::Avatar);
+    const QStringList overview = overviewCaptions(windowProgram);
+    const QImage avatar = avatarBox(windowProgram)->pixmap().toImage();
 
     window.setContent(ControlId::NameBox, "quiet_fox");
-    click(window, ControlId::SquadButton);
+    click(windowProgram, ControlId::SquadButton);
     QCOMPARE(window.currentPage(ControlId::Pages), 4);
-    QCOMPARE(squadCaptions(window), (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
-    QCOMPARE(overviewCaptions(window), overview);
-    QCOMPARE(avatarBox(window)->pixmap().toImage(), avatar);
+    QCOMPARE(squadCaptions(windowProgram), (QStringList{"12", "2", "0", "2", "0.3333333333333"}));
+    QCOMPARE(overviewCaptions(windowProgram), overview);
+    QCOMPARE(avatarBox(windowProgram)->pixmap().toImage(), avatar);
 
     window.setContent(ControlId::NameBox, "LarkHunter");
-    click(window, ControlId::SquadButton);
-    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
+    click(windowProgram, ControlId::SquadButton);
+    QCOMPARE(squadCaptions(windowProgram), (QStringList{"64", "23", "5", "9", "2.5"}));
     const RecordedRequest squad = serviceRequests().back();
     const std::vector<std::pair<std::string, std::string>> query{
         {"callback", ""}, {"nickname", "LarkHunter"}, {"region", "as"}, {"type", "squad"},
@@ -355,7 +382,7 @@ class StatsWindowTest : public QObject {
     QVERIFY(squad.query == query);
 
     // The full-size avatar is still the overview's player, read from the raw answer.
-    click(window, ControlId::AvatarLink);
+    click(windowProgram, ControlId::AvatarLink);
     QTRY_COMPARE(openedUrls(),
                  QStringList{"1|https://" + QString::fromStdString(service_->imageHost()) +
                              "/steamcommunity/public/images/avatars/3b/"
@@ -363,17 +390,18 @@ class StatsWindowTest : public QObject {
 
     // An overview after the squad look-up: the squad figures stay as they were.
     window.setContent(ControlId::NameBox, "quiet_fox");
-    click(window, ControlId::Avatar);
-    QCOMPARE(overviewCaptions(window),
+    click(windowProgram, ControlId::Avatar);
+    QCOMPARE(overviewCaptions(windowProgram),
              (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
-    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
+    QCOMPARE(squadCaptions(windowProgram), (QStringList{"64", "23", "5", "9", "2.5"}));
   }
 
   void squadWithEmptyBoxStillSwitchesAndAsks() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "");
-    click(window, ControlId::SquadButton);
+    click(windowProgram, ControlId::SquadButton);
     QCOMPARE(window.currentPage(ControlId::Pages), 4);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
@@ -384,24 +412,25 @@ class StatsWindowTest : public QObject {
   // The squad look-up touches neither the avatar, its download, "标签EX22", nor the
   // overview's raw answer and cut hash: before any overview and after one.
   void squadLookUpLeavesTheAvatarAlone() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
-    click(window, ControlId::SquadButton);
-    QCOMPARE(squadCaptions(window), (QStringList{"64", "23", "5", "9", "2.5"}));
+    click(windowProgram, ControlId::SquadButton);
+    QCOMPARE(squadCaptions(windowProgram), (QStringList{"64", "23", "5", "9", "2.5"}));
     QVERIFY(!session_->squadResponse.empty());
     QVERIFY(avatarRequests().empty());
-    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QVERIFY(avatarBox(windowProgram)->pixmap().isNull());
     QVERIFY(!window.visible(ControlId::AvatarLink));
     QVERIFY(session_->overviewResponse.empty());
     QVERIFY(session_->avatarHash.empty());
 
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
     const Text overview = session_->overviewResponse;
     const Text hash = session_->avatarHash;
     const std::size_t avatarsFetched = avatarRequests().size();
     window.setContent(ControlId::NameBox, "quiet_fox");
-    click(window, ControlId::SquadButton);
+    click(windowProgram, ControlId::SquadButton);
     QCOMPARE(session_->overviewResponse, overview);
     QCOMPARE(session_->avatarHash, hash);
     QCOMPARE(avatarRequests().size(), avatarsFetched);
@@ -416,7 +445,8 @@ class StatsWindowTest : public QObject {
         ControlId::ProfileLink,    ControlId::PowerSwitch,  ControlId::Avatar,
         ControlId::AvatarLink,     ControlId::SquadButton,  ControlId::Preset1Install,
         ControlId::Preset2Install};
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
     auto* tab = qobject_cast<QStackedWidget*>(window.controlWidget(ControlId::Pages));
@@ -443,16 +473,17 @@ class StatsWindowTest : public QObject {
     }
     // The labels, the squad plate and the group boxes of the layout that carry no handler.
     QCOMPARE(clicked, 36);
-    click(window, ControlId::TutorialLink);  // a line that is sure to come, so the wait has an end
+    click(windowProgram, ControlId::TutorialLink);  // a line that is sure to come, so the wait has an end
     QTRY_COMPARE(openedUrls().size(), 1);
     QCOMPARE(openedUrls().first(), QString("1|https://video.example.test/video/av170001/"));
   }
 
   void nameGoesIntoTheQueryUnchanged() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, gbk("a b&c中"));
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
     qInfo() << "request target:" << QByteArray::fromStdString(requests[0].target);
@@ -460,13 +491,14 @@ class StatsWindowTest : public QObject {
     const std::vector<std::pair<std::string, std::string>> query{
         {"callback", ""}, {"nickname", "a b"}, {"c\xD6\xD0", ""}, {"list", "2"}, {"_", ""}};
     QVERIFY(requests[0].query == query);
-    QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
+    QCOMPARE(overviewCaptions(windowProgram), QStringList(7, QString()));
   }
 
   void hintIsSentWhileInTheBox() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
     const std::vector<RecordedRequest> requests = serviceRequests();
     QCOMPARE(requests.size(), size_t{1});
     QCOMPARE(utf8(Text(requests[0].nickname)), QString("请输入游戏ID点击头像查询..."));
@@ -485,19 +517,21 @@ class StatsWindowTest : public QObject {
   void clearIdHintDropsOnlyTheExactHint() {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, gbk(before));
-    click(window, ControlId::NameBox);
+    click(windowProgram, ControlId::NameBox);
     QCOMPARE(utf8(window.content(ControlId::NameBox)), after);
-    click(window, ControlId::NameBox);
+    click(windowProgram, ControlId::NameBox);
     QCOMPARE(utf8(window.content(ControlId::NameBox)), after);
   }
 
   void firstClickIntoTheBoxAtStartEmptiesIt() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    click(window, ControlId::NameBox);
+    click(windowProgram, ControlId::NameBox);
     QCOMPARE(window.content(ControlId::NameBox), Text());
   }
 
@@ -512,7 +546,8 @@ class StatsWindowTest : public QObject {
   void pageButtons() {
     QFETCH(ControlId, control);
     QFETCH(int, page);
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
     QWidget* widget = window.controlWidget(control);
@@ -538,19 +573,21 @@ class StatsWindowTest : public QObject {
   void linkLabelsHandTheirTargetsToTheOpener() {
     QFETCH(ControlId, control);
     QFETCH(QStringList, opened);
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
-    click(window, control);
+    click(windowProgram, control);
     QTRY_COMPARE(openedUrls(), opened);
     QCOMPARE(window.currentPage(ControlId::Pages), 3);
   }
 
   void startUpShowsTheDefaultAvatar() {
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.raiseCreated();
     window.show();
-    QVERIFY(settled(window));
-    QVERIFY(showsAvatarWithFigure(avatarBox(window), QColor("#c9ced6")));
+    QVERIFY(settled(windowProgram));
+    QVERIFY(showsAvatarWithFigure(avatarBox(windowProgram), QColor("#c9ced6")));
     QCOMPARE(avatarRequests().size(), size_t{1});
     QCOMPARE(avatarRequests()[0].path,
              "/steamcommunity/public/images/avatars/" + std::string(kDefaultAvatar) + "_full.jpg");
@@ -571,17 +608,18 @@ class StatsWindowTest : public QObject {
                                                : Text("127.0.0.1:" + std::to_string(silent.port()));
     QElapsedTimer clock;
     clock.start();
-    MainWindow window(unreachable, *session_);
+    app::ProgramWindow windowProgram(unreachable, *session_);
+    app::MainWindow& window = windowProgram.window();
     window.raiseCreated();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     qInfo() << "window shown after" << clock.elapsed() << "ms with a connect limit of"
             << activeLimits().connectSeconds << "s";
-    QVERIFY(settled(window));
-    QVERIFY(avatarBox(window)->pixmap().isNull());
+    QVERIFY(settled(windowProgram));
+    QVERIFY(avatarBox(windowProgram)->pixmap().isNull());
     // Everything else still works.
     window.setContent(ControlId::NameBox, "LarkHunter");
-    click(window, ControlId::Avatar);
+    click(windowProgram, ControlId::Avatar);
     QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("152"));
   }
 
@@ -612,12 +650,13 @@ class StatsWindowTest : public QObject {
     craftedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(crafted.port());
 
     {
-      MainWindow window(craftedConstants, *session_);
+      app::ProgramWindow windowProgram(craftedConstants, *session_);
+      app::MainWindow& window = windowProgram.window();
       window.show();
       window.setContent(ControlId::NameBox, "LarkHunter");
-      click(window, ControlId::Avatar);
+      click(windowProgram, ControlId::Avatar);
       QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("7"));
-      click(window, ControlId::AvatarLink);
+      click(windowProgram, ControlId::AvatarLink);
     }
 
     const QString folder = "/steamcommunity/public/images/avatars/";
@@ -639,13 +678,14 @@ class StatsWindowTest : public QObject {
     movedConstants.statsServiceHost = "127.0.0.1:" + std::to_string(moving.port());
 
     {
-      MainWindow window(movedConstants, *session_);
+      app::ProgramWindow windowProgram(movedConstants, *session_);
+      app::MainWindow& window = windowProgram.window();
       window.show();
       window.setContent(ControlId::NameBox, "LarkHunter");
-      click(window, ControlId::Avatar);
-      QCOMPARE(overviewCaptions(window), QStringList(7, QString()));
-      click(window, ControlId::SquadButton);
-      QCOMPARE(squadCaptions(window), QStringList(5, QString()));
+      click(windowProgram, ControlId::Avatar);
+      QCOMPARE(overviewCaptions(windowProgram), QStringList(7, QString()));
+      click(windowProgram, ControlId::SquadButton);
+      QCOMPARE(squadCaptions(windowProgram), QStringList(5, QString()));
     }
     QVERIFY(admin.requests().empty());
   }
@@ -667,28 +707,25 @@ class StatsWindowTest : public QObject {
     bool checked = false;
     bool avatarInTheEnd = false;
     ShowWatcher watcher([&](QWidget* widget) {
-      auto* window = qobject_cast<MainWindow*>(widget);
+      auto* window = qobject_cast<app::MainWindow*>(widget);
       if (window == nullptr || shows++ > 0) return;
-      emptyAtShow = avatarBox(*window)->pixmap().isNull();
+      emptyAtShow =
+          qobject_cast<PictureBox*>(window->controlWidget(ControlId::Avatar))->pixmap().isNull();
     });
     qApp->installEventFilter(&watcher);
-    QTimer::singleShot(0, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<MainWindow*>(widget);
-        if (window == nullptr) continue;
-        checked = window->isVisible();
-        if (served) {
-          // The window is up while the image host still holds the answer.
-          QVERIFY(QTest::qWaitFor([&] { return avatarRequests().size() == 1; }, 10000));
-          QVERIFY(avatarBox(*window)->pixmap().isNull());
-          service_->releaseHeld();
-        }
-        QVERIFY(settled(*window));
-        avatarInTheEnd = showsAvatarWithFigure(avatarBox(*window), QColor("#c9ced6"));
-        window->destroyLater();
+    const int exitCode = runStartUp(startConstants, [&](app::ProgramWindow& program) {
+      checked = program.window().isVisible();
+      if (served) {
+        // The window is up while the image host still holds the answer.
+        QVERIFY(QTest::qWaitFor([&] { return avatarRequests().size() == 1; }, 10000));
+        QVERIFY(avatarBox(program)->pixmap().isNull());
+        service_->releaseHeld();
       }
+      QVERIFY(settled(program));
+      avatarInTheEnd = showsAvatarWithFigure(avatarBox(program), QColor("#c9ced6"));
+      program.window().destroyLater();
     });
-    QCOMPARE(startUp(startConstants), 0);
+    QCOMPARE(exitCode, 0);
     qApp->removeEventFilter(&watcher);
     QVERIFY(checked);
     QCOMPARE(shows, 1);
@@ -700,24 +737,25 @@ class StatsWindowTest : public QObject {
   // open, the busy cursor shows; the figures come when the answer does.
   void windowStaysAliveDuringAHangingLookUp() {
     service_->holdStatisticsFor("LarkHunter");
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
-    clickOnly(window, ControlId::Avatar);
+    clickOnly(windowProgram, ControlId::Avatar);
     QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
-    QVERIFY(window.busy());
+    QVERIFY(windowProgram.busy());
     QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
 
-    clickOnly(window, ControlId::OverviewButton);
+    clickOnly(windowProgram, ControlId::OverviewButton);
     QCOMPARE(window.currentPage(ControlId::Pages), 1);
-    clickOnly(window, ControlId::TutorialLink);
+    clickOnly(windowProgram, ControlId::TutorialLink);
     QTRY_COMPARE(openedUrls(), QStringList{"1|https://video.example.test/video/av170001/"});
-    QVERIFY(window.busy());
+    QVERIFY(windowProgram.busy());
     QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("0"));
 
     service_->releaseHeld();
-    QVERIFY(settled(window));
-    QVERIFY(!window.busy());
+    QVERIFY(settled(windowProgram));
+    QVERIFY(!windowProgram.busy());
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(utf8(window.caption(ControlId::Rounds)), QString("152"));
   }
@@ -732,18 +770,19 @@ class StatsWindowTest : public QObject {
   void newerLookUpReplacesAHangingOne() {
     QFETCH(ControlId, second);
     service_->holdStatisticsFor("LarkHunter");
-    MainWindow window(constants(), *session_);
+    app::ProgramWindow windowProgram(constants(), *session_);
+    app::MainWindow& window = windowProgram.window();
     window.show();
     window.setContent(ControlId::NameBox, "LarkHunter");
-    clickOnly(window, ControlId::Avatar);
+    clickOnly(windowProgram, ControlId::Avatar);
     QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
 
     window.setContent(ControlId::NameBox, "quiet_fox");
-    click(window, second);
-    const QStringList overview = overviewCaptions(window);
-    const QStringList squad = squadCaptions(window);
+    click(windowProgram, second);
+    const QStringList overview = overviewCaptions(windowProgram);
+    const QStringList squad = squadCaptions(windowProgram);
     const Text answer = session_->overviewResponse;
-    const QImage avatar = avatarBox(window)->pixmap().toImage();
+    const QImage avatar = avatarBox(windowProgram)->pixmap().toImage();
     if (second == ControlId::Avatar) {
       QCOMPARE(overview, (QStringList{"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"}));
     } else {
@@ -753,11 +792,11 @@ class StatsWindowTest : public QObject {
 
     service_->releaseHeld();
     QTest::qWait(300);
-    QVERIFY(settled(window));
-    QCOMPARE(overviewCaptions(window), overview);
-    QCOMPARE(squadCaptions(window), squad);
+    QVERIFY(settled(windowProgram));
+    QCOMPARE(overviewCaptions(windowProgram), overview);
+    QCOMPARE(squadCaptions(windowProgram), squad);
     QCOMPARE(session_->overviewResponse, answer);
-    QCOMPARE(avatarBox(window)->pixmap().toImage(), avatar);
+    QCOMPARE(avatarBox(windowProgram)->pixmap().toImage(), avatar);
   }
 
   // The exit box answered OK while a look-up hangs: the loop ends and the exit handlers
@@ -769,29 +808,25 @@ class StatsWindowTest : public QObject {
     exitHandlers().add([] { ++handlerRuns; });
     bool driven = false;
     QElapsedTimer sinceOk;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<MainWindow*>(widget);
-        if (window == nullptr) continue;
-        window->setContent(ControlId::NameBox, "LarkHunter");
-        clickOnly(*window, ControlId::Avatar);
-        QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
-        QVERIFY(window->busy());
-        driven = true;
-        // Answers the exit box as soon as it is up.
-        auto* answer = new QTimer(qApp);
-        QObject::connect(answer, &QTimer::timeout, [answer, &sinceOk] {
-          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (box == nullptr) return;
-          sinceOk.start();
-          box->button(QMessageBox::Ok)->click();
-          answer->deleteLater();
-        });
-        answer->start(10);
-        clickOnly(*window, ControlId::PowerSwitch);
-      }
+    const int exitCode = runStartUp(constants(), [&](app::ProgramWindow& program) {
+      program.window().setContent(ControlId::NameBox, "LarkHunter");
+      clickOnly(program, ControlId::Avatar);
+      QVERIFY(QTest::qWaitFor([&] { return serviceRequests().size() == 1; }, 10000));
+      QVERIFY(program.busy());
+      driven = true;
+      // Answers the exit box as soon as it is up.
+      auto* answer = new QTimer(qApp);
+      QObject::connect(answer, &QTimer::timeout, [answer, &sinceOk] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        sinceOk.start();
+        box->button(QMessageBox::Ok)->click();
+        answer->deleteLater();
+      });
+      answer->start(10);
+      clickOnly(program, ControlId::PowerSwitch);
     });
-    QCOMPARE(startUp(constants()), 0);
+    QCOMPARE(exitCode, 0);
     qInfo() << "start-up returned" << sinceOk.elapsed() << "ms after OK, with the answer still held";
     QVERIFY(driven);
     QCOMPARE(handlerRuns, 1);

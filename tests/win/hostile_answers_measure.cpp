@@ -104,7 +104,7 @@ Measure measureOne(const std::string& name) {
 
   Measure measure;
   LookUpSession session;
-  auto program = std::make_unique<WindowsProgramWindow>(constants, session);
+  auto program = std::make_unique<ProgramWindow>(constants, session);
   program->show();
   MainWindow& window = program->window();
   window.setContent(ControlId::NameBox, larkbox::testing::kHostileName);

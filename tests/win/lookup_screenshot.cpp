@@ -44,7 +44,7 @@ int wmain(int argc, wchar_t** argv) {
   const larkbox::win::GdiplusSession gdiplus;
   larkbox::setTrustedCaFile(constants->caFile);
   larkbox::LookUpSession session;
-  larkbox::win::WindowsProgramWindow program(*constants, session);
+  larkbox::win::ProgramWindow program(*constants, session);
   larkbox::win::MainWindow& window = program.window();
   const auto centre = [&window](ControlId id) {
     const RECT area = window.view(id).area;

@@ -70,7 +70,7 @@ class ApiProgramWindowTest : public ::testing::Test {
     fs::create_directories(settings_);
     constants->settingsFolder = settings_.string() + "\\";
     setTrustedCaFile(constants->caFile);
-    program_ = std::make_unique<WindowsProgramWindow>(*constants, session_);
+    program_ = std::make_unique<ProgramWindow>(*constants, session_);
     program_->raiseCreated();
     program_->show();
     ASSERT_TRUE(settled());
@@ -96,7 +96,7 @@ class ApiProgramWindowTest : public ::testing::Test {
 
   fs::path settings_;
   LookUpSession session_;
-  std::unique_ptr<WindowsProgramWindow> program_;
+  std::unique_ptr<ProgramWindow> program_;
 };
 
 TEST_F(ApiProgramWindowTest, TheKeyIsAskedForStoredAndUsedForTheFigures) {

@@ -59,7 +59,7 @@ class HostileAnswersWindowTest : public ::testing::Test {
   void open(const ProgramConstants& constants) {
     program_.reset();
     session_ = std::make_unique<LookUpSession>();
-    program_ = std::make_unique<WindowsProgramWindow>(constants, *session_);
+    program_ = std::make_unique<ProgramWindow>(constants, *session_);
     program_->show();
   }
   MainWindow& window() { return program_->window(); }
@@ -79,7 +79,7 @@ class HostileAnswersWindowTest : public ::testing::Test {
   ProgramConstants constants_;
   fs::path settings_;
   std::unique_ptr<LookUpSession> session_;
-  std::unique_ptr<WindowsProgramWindow> program_;
+  std::unique_ptr<ProgramWindow> program_;
 };
 
 TEST_F(HostileAnswersWindowTest, ApiAnswersEndInTheirMessageOrFigures) {

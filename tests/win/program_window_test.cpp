@@ -66,7 +66,7 @@ class ProgramWindowTest : public ::testing::Test {
     ASSERT_TRUE(constants) << "the local statistics service is not running";
     constants_ = *constants;
     setTrustedCaFile(constants_.caFile);
-    program_ = std::make_unique<WindowsProgramWindow>(constants_, session_);
+    program_ = std::make_unique<ProgramWindow>(constants_, session_);
     // As start-up does it: the created event, then the window shown.
     program_->raiseCreated();
     program_->show();
@@ -134,7 +134,7 @@ class ProgramWindowTest : public ::testing::Test {
 
   ProgramConstants constants_;
   LookUpSession session_;
-  std::unique_ptr<WindowsProgramWindow> program_;
+  std::unique_ptr<ProgramWindow> program_;
 };
 
 TEST_F(ProgramWindowTest, TheDefaultAvatarArrivesAfterStart) {

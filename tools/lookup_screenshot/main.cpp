@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_window.h"
+#include "app/program_window.h"
 #include "stats/lookup_session.h"
 #include "stats/program_constants.h"
 #include "settings/user_settings.h"
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     larkbox::LookUpSession session;
-    larkbox::MainWindow window(constants, session);
+    larkbox::app::ProgramWindow program(constants, session);
+    larkbox::app::MainWindow& window = program.window();
     window.raiseCreated();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) std::fprintf(stderr, "window not exposed\n");
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     QWidget* avatar = window.controlWidget(larkbox::ControlId::Avatar);
     QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
     // The look-up runs in the background; its figures are in once it has been applied.
-    if (!QTest::qWaitFor([&] { return window.backgroundIdle(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return program.backgroundIdle(); }, 20000)) {
       std::fprintf(stderr, "the look-up did not end\n");
     }
     QWidget* overviewButton = window.controlWidget(larkbox::ControlId::OverviewButton);
