@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/run_program.h"
+#include "layout/layout.h"
 
 namespace {
 
@@ -12,7 +13,9 @@ namespace {
 void reportFatal(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
   std::fprintf(stderr, "%s\n", qPrintable(message));
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "云雀盒~v1.0: 无法启动 (cannot start)\n");
+    const std::string_view title = larkbox::windowLayout().title;
+    std::fprintf(stderr, "%.*s: 无法启动 (cannot start)\n", static_cast<int>(title.size()),
+                 title.data());
     std::_Exit(-1);
   }
 }

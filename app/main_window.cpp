@@ -29,13 +29,6 @@ QString fromGbk(const Text& text) { return QString::fromStdString(gbkToUtf8(text
 
 Text toGbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
 
-// The skin's own window buttons left of the power switch, and the title area's icon
-// and title, at 96 dpi.
-constexpr Rect kMinimiseButton{526, 6, 22, 20};
-constexpr Rect kCloseButton{550, 6, 22, 20};
-constexpr Rect kTitleIcon{5, 4, 24, 24};
-constexpr Rect kTitleText{34, 0, 300, 32};
-
 // A length in device pixels, rounded as Qt rounds a window's size.
 QSize devicePixels(QSizeF logical, qreal ratio) { return (logical * ratio).toSize(); }
 
@@ -126,10 +119,10 @@ void MainWindow::createSkin() {
     button->setText(text);
     return button;
   };
-  connect(skinButton("窗口EX1.最小化", kMinimiseButton, QStringLiteral("—")), &QPushButton::clicked,
-          this, &QWidget::showMinimized);
-  connect(skinButton("窗口EX1.关闭", kCloseButton, QStringLiteral("×")), &QPushButton::clicked, this,
-          &QWidget::close);
+  connect(skinButton("窗口EX1.最小化", layout.minimiseButton, fromUtf8(layout.minimiseGlyph)),
+          &QPushButton::clicked, this, &QWidget::showMinimized);
+  connect(skinButton("窗口EX1.关闭", layout.closeButton, fromUtf8(layout.closeGlyph)),
+          &QPushButton::clicked, this, &QWidget::close);
 }
 
 void MainWindow::loadSkinPictures() {
@@ -139,7 +132,8 @@ void MainWindow::loadSkinPictures() {
       readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
   background_.setDevicePixelRatio(ratio);
   icon_ = QPixmap::fromImage(
-      readPictureAtSize(titleIconPath(), devicePixels(shown(kTitleIcon).size(), ratio)));
+      readPictureAtSize(titleIconPath(),
+                        devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
   icon_.setDevicePixelRatio(ratio);
 }
 
@@ -186,7 +180,7 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* edit = new EditBox(parent);
       // The background shows through the box.
-      translucentGround(edit, QPalette::Base, 150);
+      translucentGround(edit, QPalette::Base, windowLayout().nameBoxGroundAlpha);
       return edit;
     }
     case ControlKind::Button:
@@ -197,8 +191,8 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
       tab_ = new QStackedWidget(parent);
       // The pages' black captions stay legible over the dark background picture.
       tab_->setAutoFillBackground(true);
-      translucentGround(tab_, QPalette::Window, 170);
       const WindowLayout& layout = windowLayout();
+      translucentGround(tab_, QPalette::Window, layout.pagesGroundAlpha);
       for (int page = 1; page <= layout.pageCount; ++page) {
         auto* pageWidget = new QWidget(tab_);
         pageWidget->setObjectName(QStringLiteral("Tab.page%1").arg(page));
@@ -361,13 +355,13 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
   if (!background_.isNull()) {
     painter.drawPixmap(0, 0, background_);
   } else {
-    painter.fillRect(rect(), QColor(0x20, 0x20, 0x28));
+    painter.fillRect(rect(), qtColour(layout.missingBackground));
   }
   // Title area: the icon, then the title beside it.
-  if (!icon_.isNull()) painter.drawPixmap(shown(kTitleIcon).topLeft(), icon_);
+  if (!icon_.isNull()) painter.drawPixmap(shown(layout.titleIcon).topLeft(), icon_);
   painter.setFont(layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_)));
   painter.setPen(qtColour(layout.titleColour));
-  painter.drawText(shown(kTitleText), Qt::AlignLeft | Qt::AlignVCenter, fromUtf8(layout.title));
+  painter.drawText(shown(layout.titleText), Qt::AlignLeft | Qt::AlignVCenter, fromUtf8(layout.title));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

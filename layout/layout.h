@@ -82,6 +82,21 @@ struct WindowLayout final {
   int titlePixelSize = 12;
   Colour titleColour{0xFF, 0x50, 0x80};
   int titleAreaHeight = 32;  // the window is dragged by it
+  // The title area's icon and title, and the skin's own window buttons left of the
+  // power switch (minimise, and close, which makes an ordinary close request) with the
+  // glyphs they show in the title's face.
+  Rect titleIcon{5, 4, 24, 24};
+  Rect titleText{34, 0, 300, 32};
+  Rect minimiseButton{526, 6, 22, 20};
+  Rect closeButton{550, 6, 22, 20};
+  std::string_view minimiseGlyph = "—";
+  std::string_view closeGlyph = "×";
+  // White grounds at these opacities (of 255) under the name box and the tab control's
+  // pages, so that their text stays legible over the dark background picture.
+  int nameBoxGroundAlpha = 150;
+  int pagesGroundAlpha = 170;
+  // The window's colour where the background picture is missing.
+  Colour missingBackground{0x20, 0x20, 0x28};
   // Enter in the name box is a click on this control: the look-up starts from the name
   // typed, as the avatar's click starts it.
   ControlId enterInNameBoxClicks = ControlId::Avatar;

@@ -144,6 +144,7 @@ class MainWindow final : public WindowControls {
   void dpiChanged(unsigned dpi, const RECT& suggested);
   int scaled(int length) const;
   RECT scaledRect(const RECT& layoutRect) const;
+  RECT scaledRect(const Rect& layoutRect) const;
   HFONT scaledFont(Face face, int pixelSize, Weight weight);
 
   Element* find(ControlId id);

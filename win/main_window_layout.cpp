@@ -15,10 +15,6 @@
 namespace larkbox::win {
 namespace {
 
-// The edit box's ground: white at this opacity (of 255) over the scene, so the caption
-// stays legible.
-constexpr int kEditGroundAlpha = 150;
-
 RECT intersection(const RECT& a, const RECT& b) {
   RECT result{};
   IntersectRect(&result, &a, &b);
@@ -35,6 +31,11 @@ RECT MainWindow::scaledRect(const RECT& layoutRect) const {
                                           layoutRect.bottom - layoutRect.top},
                                          scale_);
   return {shown.left, shown.top, shown.left + shown.width, shown.top + shown.height};
+}
+
+RECT MainWindow::scaledRect(const Rect& layoutRect) const {
+  return scaledRect(RECT{layoutRect.left, layoutRect.top, layoutRect.left + layoutRect.width,
+                         layoutRect.top + layoutRect.height});
 }
 
 HFONT MainWindow::scaledFont(Face face, int pixelSize, Weight weight) {
@@ -72,7 +73,7 @@ void MainWindow::layOut(double factor) {
   const Size size{scaled(layout.width), scaled(layout.height)};
   buffer_ = MemoryBitmap(size.width, size.height);
   background_ = coveringPicture(embeddedPicture(LARKBOX_PICTURE_BACKGROUND), size);
-  const RECT icon = scaledRect(kTitleIcon);
+  const RECT icon = scaledRect(layout.titleIcon);
   titleIcon_ = pictureAtSize(embeddedPicture(LARKBOX_PICTURE_TITLE_ICON),
                              {icon.right - icon.left, icon.bottom - icon.top})
                    .bitmap;
@@ -122,20 +123,23 @@ void MainWindow::makeEditGround(const Element& element) {
   editGroundBrush_ = nullptr;
   editGround_ = MemoryBitmap(width, height);
   if (editGround_.empty()) return;
+  const WindowLayout& layout = windowLayout();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int windowX = element.area.left + x;
       const int windowY = element.area.top + y;
-      std::uint32_t beneath = pixelOf(kMissingBackground);
+      std::uint32_t beneath = pixelOf(layout.missingBackground);
       if (!background_.empty() && windowX < background_.width() && windowY < background_.height()) {
         beneath =
             background_.pixels()[static_cast<std::size_t>(windowY) * background_.width() + windowX];
       }
-      // White over the scene at the ground's opacity, channel by channel.
+      // White over the scene at the ground's opacity, as the Qt window's translucent
+      // ground shows it, channel by channel.
       std::uint32_t blended = 0;
       for (int shift = 0; shift <= 16; shift += 8) {
         const std::uint32_t channel = (beneath >> shift) & 0xFF;
-        const std::uint32_t lifted = channel + (255 - channel) * kEditGroundAlpha / 255;
+        const std::uint32_t lifted =
+            channel + (255 - channel) * static_cast<std::uint32_t>(layout.nameBoxGroundAlpha) / 255;
         blended |= lifted << shift;
       }
       editGround_.pixels()[static_cast<std::size_t>(y) * width + x] = blended;

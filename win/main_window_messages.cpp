@@ -61,8 +61,8 @@ void MainWindow::setBusy(bool busy) {
 // ---- Input ------------------------------------------------------------------------
 
 MainWindow::Hit MainWindow::hitTest(POINT point) const {
-  const RECT minimise = scaledRect(kMinimiseButton);
-  const RECT close = scaledRect(kCloseButton);
+  const RECT minimise = scaledRect(windowLayout().minimiseButton);
+  const RECT close = scaledRect(windowLayout().closeButton);
   if (PtInRect(&minimise, point)) return {std::nullopt, SkinButton::Minimise};
   if (PtInRect(&close, point)) return {std::nullopt, SkinButton::Close};
   // The topmost control: later rows lie over earlier ones, children over parents.

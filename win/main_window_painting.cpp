@@ -17,9 +17,6 @@ namespace larkbox::win {
 namespace {
 
 constexpr COLORREF kGroupFrame = RGB(0x8C, 0x8C, 0x8C);
-// The tab control's ground: white at this opacity (of 255), so the black captions stay
-// legible over the dark scene.
-constexpr int kTabGroundAlpha = 170;
 
 Gdiplus::Rect gdiplusRect(const RECT& rect) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -72,7 +69,7 @@ void MainWindow::paintScene(HDC dc, const RECT& dirty) {
   if (!background_.empty()) {
     BitBlt(dc, 0, 0, width, height, background_.dc(), 0, 0, SRCCOPY);
   } else {
-    HBRUSH ground = CreateSolidBrush(colourRef(kMissingBackground));
+    HBRUSH ground = CreateSolidBrush(colourRef(layout.missingBackground));
     const RECT whole{0, 0, width, height};
     FillRect(dc, &whole, ground);
     DeleteObject(ground);
@@ -92,7 +89,7 @@ void MainWindow::paintTitleArea(HDC dc) {
   const WindowLayout& layout = windowLayout();
   if (titleIcon_) {
     // Drawn one to one: the icon is kept at the size it is shown.
-    const RECT icon = scaledRect(kTitleIcon);
+    const RECT icon = scaledRect(layout.titleIcon);
     Gdiplus::Graphics graphics(dc);
     graphics.DrawImage(titleIcon_.get(), static_cast<INT>(icon.left), static_cast<INT>(icon.top));
   }
@@ -100,14 +97,16 @@ void MainWindow::paintTitleArea(HDC dc) {
       SelectObject(dc, scaledFont(layout.titleFace, layout.titlePixelSize, Weight::Regular));
   SetTextColor(dc, colourRef(layout.titleColour));
   SetBkMode(dc, TRANSPARENT);
-  RECT title = scaledRect(kTitleText);
+  RECT title = scaledRect(layout.titleText);
   const std::wstring text = wideFromUtf8(layout.title);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &title,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  RECT minimise = scaledRect(kMinimiseButton);
-  RECT close = scaledRect(kCloseButton);
-  DrawTextW(dc, L"—", 1, &minimise, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  DrawTextW(dc, L"×", 1, &close, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const auto glyph = [dc](const std::wstring& text, RECT place) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  };
+  glyph(wideFromUtf8(layout.minimiseGlyph), scaledRect(layout.minimiseButton));
+  glyph(wideFromUtf8(layout.closeGlyph), scaledRect(layout.closeButton));
   SelectObject(dc, previous);
 }
 
@@ -119,9 +118,11 @@ void MainWindow::paintElement(HDC dc, const Element& element) {
                     element.clip.bottom);
   switch (row.kind) {
     case ControlKind::TabControl: {
+      // A translucent white ground, so the black captions stay legible over the scene.
       Gdiplus::Graphics graphics(dc);
       graphics.SetClip(gdiplusRect(element.clip));
-      const Gdiplus::SolidBrush ground(Gdiplus::Color(kTabGroundAlpha, 255, 255, 255));
+      const auto alpha = static_cast<BYTE>(windowLayout().pagesGroundAlpha);
+      const Gdiplus::SolidBrush ground(Gdiplus::Color(alpha, 255, 255, 255));
       graphics.FillRectangle(&ground, gdiplusRect(element.clip));
       break;
     }

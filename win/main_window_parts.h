@@ -37,22 +37,12 @@ inline constexpr UINT kDestroyLater = WM_APP + 2;
 // Child window ids: this plus the control's id.
 inline constexpr int kChildIdBase = 1000;
 
-// The skin's parts in the title area, at 96 dpi: the icon, the title, and the skin's
-// own window buttons left of the power switch.
-inline constexpr RECT kTitleIcon{5, 4, 29, 28};
-inline constexpr RECT kTitleText{34, 0, 334, 32};
-inline constexpr RECT kMinimiseButton{526, 6, 548, 26};
-inline constexpr RECT kCloseButton{550, 6, 572, 26};
-
 // Lengths of the skin's drawing, at 96 dpi: a group box's title inset and the gap
 // around it, the edit box's text margins, a button's focus frame inset.
 inline constexpr int kGroupTitleInset = 8;
 inline constexpr int kGroupTitleGap = 2;
 inline constexpr int kEditTextMargin = 4;
 inline constexpr int kFocusInset = 3;
-
-// The scene's colour where the background picture is missing.
-inline constexpr Colour kMissingBackground{0x20, 0x20, 0x28};
 
 inline COLORREF colourRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
 // A colour as a pixel of a MemoryBitmap (0x00RRGGBB).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "layout/layout.h"
 #include "shell/program_start.h"
 #include "win/gdiplus_session.h"
 #include "win/program_window.h"
@@ -40,7 +41,8 @@ int runProgram(const ProgramConstants& constants) {
     return std::make_unique<ProgramWindow>(given, session);
   };
   frontEnd.reportFatal = [](const std::string& message) {
-    MessageBoxW(nullptr, wideFromUtf8(message).c_str(), L"云雀盒~v1.0",
+    MessageBoxW(nullptr, wideFromUtf8(message).c_str(),
+                wideFromUtf8(windowLayout().title).c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
   };
   return startUp(constants, frontEnd);
