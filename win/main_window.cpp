@@ -117,10 +117,7 @@ void MainWindow::createChildWindow(Element& element) {
   if (element.child == nullptr) {
     throw WindowError("a control cannot be created (error " + std::to_string(GetLastError()) + ")");
   }
-  if (!edit) return;
-  SetWindowLongPtrW(element.child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  editDefaultProcedure_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      element.child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::editProcedure)));
+  if (edit) subclassEditBox(element.child);
 }
 
 // ---- State ------------------------------------------------------------------------

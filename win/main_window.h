@@ -16,6 +16,11 @@
 // monitor of another dpi (WM_DPICHANGED) it goes to the rectangle Windows suggests and
 // lays itself out again, its factor changed in proportion to the dpi.
 //
+// The window's files: main_window.cpp builds it and implements WindowControls,
+// main_window_messages.cpp its messages and input, main_window_layout.cpp its layout at
+// a factor, main_window_painting.cpp its painting, main_window_edit_box.cpp the name
+// box's subclass.
+//
 // Clicks: a left press and a release inside the same control run the handler bound to
 // the control's id at that moment. The topmost control under the pointer takes the
 // press, so the squad button over its plate takes its clicks and the plate's rim does
@@ -126,10 +131,30 @@ class MainWindow final : public WindowControls {
     friend bool operator==(const Hit&, const Hit&) = default;
   };
 
+  // The window's messages (main_window_messages.cpp): the procedure hands each to
+  // handle, which forwards it to the member named after what it does.
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void printClient(HDC dc);
+  LRESULT frameHitTest(POINT screenPoint) const;
+  bool setBusyCursor() const;
+  bool command(WPARAM wParam);
+  void closeRequested();
+  void runPosted(LPARAM call);
+  void destroying();
+
+  // The name box, an EDIT control subclassed for the skin (main_window_edit_box.cpp):
+  // its frame and bands in the box's ground, its clicks, and Enter as a click on the
+  // control WindowLayout names.
+  static LRESULT CALLBACK editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+  void subclassEditBox(HWND edit);
+  void editClientArea(RECT& client) const;
+  void paintEditFrame(HWND edit);
+  void editReleased(HWND edit, LPARAM lParam);
+  LRESULT editColours(HDC dc);
+  void layOutEditBox(Element& element);
+  void makeEditGround(const Element& element);
 
   void createControls(const Text& microblogUrl);
   void createChildWindow(Element& element);
@@ -137,8 +162,6 @@ class MainWindow final : public WindowControls {
   // rectangle, font and picture, the child windows. The window's own size and place
   // are the caller's.
   void layOut(double factor);
-  void layOutEditBox(Element& element);
-  void makeEditGround(const Element& element);
   void showPicture(Element& element);
   void placeOnScreen();
   void dpiChanged(unsigned dpi, const RECT& suggested);
@@ -183,7 +206,6 @@ class MainWindow final : public WindowControls {
   // translucent white ground shows it, drawn by the EDIT control as a pattern brush.
   MemoryBitmap editGround_;
   HBRUSH editGroundBrush_ = nullptr;
-  HFONT editFont_ = nullptr;
   WNDPROC editDefaultProcedure_ = nullptr;
   int editTextInset_ = 0;  // the band above and below the text line
   bool editPressed_ = false;

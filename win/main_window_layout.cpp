@@ -1,6 +1,6 @@
 // MainWindow at a factor: the window placed on its monitor and moved to another one,
 // and everything laid out at the factor (the scene's pictures, the controls' places,
-// fonts and pictures, the edit box's ground).
+// fonts and pictures; the edit box's own part is in main_window_edit_box.cpp).
 #include "win/main_window.h"
 
 #include <algorithm>
@@ -94,58 +94,6 @@ void MainWindow::layOut(double factor) {
     if (row.kind == ControlKind::EditBox) layOutEditBox(element);
   }
   if (!destroyed_) InvalidateRect(window_, nullptr, FALSE);
-}
-
-void MainWindow::layOutEditBox(Element& element) {
-  // The text line in the middle of the box: the bands above and below it belong to
-  // the frame (WM_NCCALCSIZE), painted with the box's ground.
-  const RECT& area = element.area;
-  HDC dc = GetDC(element.child);
-  const HGDIOBJ previous = SelectObject(dc, element.font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, previous);
-  ReleaseDC(element.child, dc);
-  editTextInset_ = std::max(1, static_cast<int>((area.bottom - area.top - metrics.tmHeight) / 2));
-  const int margin = scaled(kEditTextMargin);
-  SendMessageW(element.child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-               MAKELPARAM(margin, margin));
-  makeEditGround(element);
-  SetWindowPos(element.child, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  InvalidateRect(element.child, nullptr, TRUE);
-}
-
-void MainWindow::makeEditGround(const Element& element) {
-  const int width = element.area.right - element.area.left;
-  const int height = element.area.bottom - element.area.top;
-  if (editGroundBrush_ != nullptr) DeleteObject(editGroundBrush_);
-  editGroundBrush_ = nullptr;
-  editGround_ = MemoryBitmap(width, height);
-  if (editGround_.empty()) return;
-  const WindowLayout& layout = windowLayout();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int windowX = element.area.left + x;
-      const int windowY = element.area.top + y;
-      std::uint32_t beneath = pixelOf(layout.missingBackground);
-      if (!background_.empty() && windowX < background_.width() && windowY < background_.height()) {
-        beneath =
-            background_.pixels()[static_cast<std::size_t>(windowY) * background_.width() + windowX];
-      }
-      // White over the scene at the ground's opacity, as the Qt window's translucent
-      // ground shows it, channel by channel.
-      std::uint32_t blended = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t channel = (beneath >> shift) & 0xFF;
-        const std::uint32_t lifted =
-            channel + (255 - channel) * static_cast<std::uint32_t>(layout.nameBoxGroundAlpha) / 255;
-        blended |= lifted << shift;
-      }
-      editGround_.pixels()[static_cast<std::size_t>(y) * width + x] = blended;
-    }
-  }
-  editGroundBrush_ = CreatePatternBrush(editGround_.bitmap());
 }
 
 void MainWindow::showPicture(Element& element) {

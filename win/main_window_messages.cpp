@@ -1,5 +1,5 @@
-// MainWindow's messages: the window's and the edit box's procedures, the pointer and
-// the keyboard, the message loop, posted calls and the busy cursor.
+// MainWindow's messages: the window's procedure, the pointer, the message loop, posted
+// calls, the busy cursor and the close request.
 #include "win/main_window.h"
 
 #include <windowsx.h>
@@ -10,11 +10,6 @@
 #include "win/main_window_parts.h"
 
 namespace larkbox::win {
-namespace {
-
-constexpr COLORREF kEditFrame = RGB(0xB4, 0xB4, 0xB4);
-
-}  // namespace
 
 // ---- The loop, posted calls, the cursor -------------------------------------------
 
@@ -126,26 +121,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
-    case WM_PRINTCLIENT: {
-      // The scene into another device (PrintWindow, a picture of the window).
-      RECT whole{};
-      GetClientRect(window_, &whole);
-      paintScene(reinterpret_cast<HDC>(wParam), whole);
+    case WM_PRINTCLIENT:
+      printClient(reinterpret_cast<HDC>(wParam));
       return 0;
-    }
     case WM_DPICHANGED:
-      // Moved to a monitor of another dpi: the rectangle Windows suggests, laid out anew.
       dpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    case WM_NCHITTEST: {
-      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ScreenToClient(window_, &point);
-      // The title area drags the window, except where a control lies.
-      if (point.y >= 0 && point.y < scaled(windowLayout().titleAreaHeight) &&
-          hitTest(point) == Hit{})
-        return HTCAPTION;
-      return HTCLIENT;
-    }
+    case WM_NCHITTEST:
+      return frameHitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_LBUTTONDOWN:
       pressed({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
@@ -156,139 +139,96 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       pressing_ = false;
       return 0;
     case WM_SETCURSOR:
-      if (busy_) {
-        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-        return TRUE;
-      }
+      if (setBusyCursor()) return TRUE;
       break;
-    case WM_CTLCOLOREDIT: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, colourRef(layoutRow(ControlId::NameBox).colour));
-      SetBkMode(dc, TRANSPARENT);
-      // The ground is laid from the box's outer corner; the text area starts below the band.
-      SetBrushOrgEx(dc, -1, -editTextInset_, nullptr);
-      if (editGroundBrush_ != nullptr) return reinterpret_cast<LRESULT>(editGroundBrush_);
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    }
+    case WM_CTLCOLOREDIT:
+      return editColours(reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM:
       paintButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_COMMAND:
-      // An owner-drawn button reports the second click of a quick pair as a double
-      // click; it is a click like the first, as a player means it.
-      if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED) {
-        const int id = LOWORD(wParam) - kChildIdBase;
-        const Element* element = id >= 0 ? find(static_cast<ControlId>(id)) : nullptr;
-        if (element != nullptr && element->row->kind == ControlKind::Button)
-          runClick(element->row->id);
-        return 0;
-      }
+      if (command(wParam)) return 0;
       break;
     case WM_CLOSE:
-      // A close request (Alt+F4, the task bar, the skin's close button) asks first; a
-      // destruction already confirmed goes through.
-      if (destroying_ || !closeRequestHandler_) {
-        DestroyWindow(window_);
-      } else {
-        // A copy: the handler may replace itself while it runs.
-        const std::function<void()> handler = closeRequestHandler_;
-        handler();
-      }
+      closeRequested();
       return 0;
     case kDestroyLater:
       DestroyWindow(window_);
       return 0;
-    case kRunPosted: {
-      const std::unique_ptr<std::function<void()>> call(
-          reinterpret_cast<std::function<void()>*>(lParam));
-      (*call)();
+    case kRunPosted:
+      runPosted(lParam);
       return 0;
-    }
-    case WM_NCDESTROY: {
-      {
-        const std::lock_guard lock(postLock_);
-        takingPosts_ = false;
-      }
-      // Calls still queued are dropped without running.
-      MSG queued{};
-      while (PeekMessageW(&queued, window_, kRunPosted, kRunPosted, PM_REMOVE)) {
-        delete reinterpret_cast<std::function<void()>*>(queued.lParam);
-      }
-      destroyed_ = true;
-      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      return DefWindowProcW(window_, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      destroying();
+      break;
     default:
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
-  return self->handleEdit(edit, message, wParam, lParam);
+// The scene into another device (PrintWindow, a picture of the window).
+void MainWindow::printClient(HDC dc) {
+  RECT whole{};
+  GetClientRect(window_, &whole);
+  paintScene(dc, whole);
 }
 
-LRESULT MainWindow::handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_NCCALCSIZE: {
-      // A one-pixel frame at the sides and a band above and below the text line.
-      RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
-                            : *reinterpret_cast<RECT*>(lParam);
-      client.left += 1;
-      client.right -= 1;
-      client.top += editTextInset_;
-      client.bottom -= editTextInset_;
-      return 0;
-    }
-    case WM_NCPAINT: {
-      HDC dc = GetWindowDC(edit);
-      RECT whole{};
-      GetWindowRect(edit, &whole);
-      OffsetRect(&whole, -whole.left, -whole.top);
-      ExcludeClipRect(dc, 1, editTextInset_, whole.right - 1, whole.bottom - editTextInset_);
-      SetBrushOrgEx(dc, 0, 0, nullptr);
-      FillRect(dc, &whole,
-               editGroundBrush_ != nullptr ? editGroundBrush_
-                                           : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      HBRUSH frame = CreateSolidBrush(kEditFrame);
-      FrameRect(dc, &whole, frame);
-      DeleteObject(frame);
-      ReleaseDC(edit, dc);
-      return 0;
-    }
-    case WM_NCHITTEST:
-      return HTCLIENT;  // the bands are part of the box for the pointer
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the second press of a double click is a press too
-      editPressed_ = true;
-      break;
-    case WM_LBUTTONUP: {
-      const LRESULT result = CallWindowProcW(editDefaultProcedure_, edit, message, wParam, lParam);
-      RECT whole{};
-      GetWindowRect(edit, &whole);
-      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ClientToScreen(edit, &point);
-      const bool click = editPressed_ && PtInRect(&whole, point);
-      editPressed_ = false;
-      if (click) runClick(ControlId::NameBox);
-      return result;
-    }
-    case WM_KEYDOWN:
-      // Enter starts what the avatar's click starts; a single-line box has no use for it.
-      if (wParam == VK_RETURN) {
-        runClick(windowLayout().enterInNameBoxClicks);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      // The character Enter (and Ctrl+Enter) types: nothing to insert, and no beep.
-      if (wParam == L'\r' || wParam == L'\n') return 0;
-      break;
-    default:
-      break;
+// The title area drags the window, except where a control lies.
+LRESULT MainWindow::frameHitTest(POINT screenPoint) const {
+  POINT point = screenPoint;
+  ScreenToClient(window_, &point);
+  if (point.y >= 0 && point.y < scaled(windowLayout().titleAreaHeight) && hitTest(point) == Hit{})
+    return HTCAPTION;
+  return HTCLIENT;
+}
+
+bool MainWindow::setBusyCursor() const {
+  if (!busy_) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  return true;
+}
+
+// An owner-drawn button reports the second click of a quick pair as a double click;
+// it is a click like the first, as a player means it.
+bool MainWindow::command(WPARAM wParam) {
+  if (HIWORD(wParam) != BN_CLICKED && HIWORD(wParam) != BN_DOUBLECLICKED) return false;
+  const int id = LOWORD(wParam) - kChildIdBase;
+  const Element* element = id >= 0 ? find(static_cast<ControlId>(id)) : nullptr;
+  if (element != nullptr && element->row->kind == ControlKind::Button) runClick(element->row->id);
+  return true;
+}
+
+// A close request (Alt+F4, the task bar, the skin's close button) asks first; a
+// destruction already confirmed goes through.
+void MainWindow::closeRequested() {
+  if (destroying_ || !closeRequestHandler_) {
+    DestroyWindow(window_);
+    return;
   }
-  return CallWindowProcW(editDefaultProcedure_, edit, message, wParam, lParam);
+  // A copy: the handler may replace itself while it runs.
+  const std::function<void()> handler = closeRequestHandler_;
+  handler();
+}
+
+void MainWindow::runPosted(LPARAM call) {
+  const std::unique_ptr<std::function<void()>> owned(reinterpret_cast<std::function<void()>*>(call));
+  (*owned)();
+}
+
+// The last message of the window: posted calls still queued are dropped without
+// running, and no worker's post is taken any more.
+void MainWindow::destroying() {
+  {
+    const std::lock_guard lock(postLock_);
+    takingPosts_ = false;
+  }
+  MSG queued{};
+  while (PeekMessageW(&queued, window_, kRunPosted, kRunPosted, PM_REMOVE)) {
+    delete reinterpret_cast<std::function<void()>*>(queued.lParam);
+  }
+  destroyed_ = true;
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
 }
 
 }  // namespace larkbox::win
