@@ -8,7 +8,7 @@
 #include "layout/window_controls.h"
 #include "stats/background_runner.h"
 #include "stats/lookup_session.h"
-#include "stats/lookups.h"
+#include "stats/lookup_context.h"
 #include "stats/program_constants.h"
 
 namespace larkbox {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "stats/figure_rows.h"
 #include "stats/pubg_lookups.h"
 #include "text/delimited.h"
 #include "web/download.h"
@@ -33,7 +34,7 @@ template <std::size_t N>
 struct ParsedAnswer final {
   Text response;
   std::unique_ptr<JsonDocument> document;
-  std::array<Text, N> figures;
+  Figures<N> figures;
 };
 
 // What an overview look-up fetched in the background.
@@ -65,15 +66,9 @@ ParsedAnswer<N> parseAnswer(Text response, const std::array<FigureRow, N>& rows,
   parsed.document = std::make_unique<JsonDocument>();
   parsed.document->parse(parsed.response);
   for (std::size_t i = 0; i < N && !token.cancelled(); ++i) {
-    parsed.figures[i] = parsed.document->getText(Text(rows[i].path));
+    parsed.figures[i] = parsed.document->getText(Text(rows[i].servicePath));
   }
   return parsed;
-}
-
-template <std::size_t N>
-void writeFigures(WindowControls& window, const ParsedAnswer<N>& parsed,
-                  const std::array<FigureRow, N>& rows) {
-  for (std::size_t i = 0; i < N; ++i) window.setCaption(rows[i].label, parsed.figures[i]);
 }
 
 }  // namespace
@@ -145,8 +140,7 @@ void loadDefaultAvatar(LookUpContext& context) {
 namespace {
 
 // The overview on a statistics service of the old kind.
-void lookUpOverviewOnService(LookUpContext& context) {
-  const Text name = context.window.content(ControlId::NameBox);
+void lookUpOverviewOnService(LookUpContext& context, const Text& name) {
   const ProgramConstants constants = context.constants;
   context.runner.run<OverviewAnswer>(
       Claim::Figures | Claim::Avatar, ShowsBusy::Yes,
@@ -166,7 +160,7 @@ void lookUpOverviewOnService(LookUpContext& context) {
         session.avatarHash = std::move(answer.avatarHash);
         context.window.setPicture(ControlId::Avatar, answer.avatar);
         context.window.setVisible(ControlId::AvatarLink, true);
-        writeFigures(context.window, answer.parsed, kOverviewFigures);
+        writeFigures(context.window, kOverviewFigures, answer.parsed.figures);
       });
 }
 
@@ -181,8 +175,8 @@ Text fullAvatarOfLastOverview(LookUpContext& context) {
 namespace {
 
 // The squad record on a statistics service of the old kind; the page is already shown.
-void lookUpSquadOnService(LookUpContext& context) {
-  const Text url = squadRequestUrl(context.constants, context.window.content(ControlId::NameBox));
+void lookUpSquadOnService(LookUpContext& context, const Text& name) {
+  const Text url = squadRequestUrl(context.constants, name);
   using SquadAnswer = ParsedAnswer<kSquadFigures.size()>;
   context.runner.run<SquadAnswer>(
       Claim::Figures, ShowsBusy::Yes,
@@ -190,19 +184,20 @@ void lookUpSquadOnService(LookUpContext& context) {
       [&context = context](SquadAnswer& answer) {
         context.session.squadResponse = std::move(answer.response);
         context.session.statsDoc.takeOver(*answer.document);
-        writeFigures(context.window, answer, kSquadFigures);
+        writeFigures(context.window, kSquadFigures, answer.figures);
       });
 }
 
 }  // namespace
 
 void lookUpOverview(LookUpContext& context) {
+  const Text name = context.window.content(ControlId::NameBox);
   const std::optional<SourceChoice> source = chooseLookUpSource(context);
   if (!source) return;
   if (source->source == LookUpSource::OfficialApi) {
-    lookUpOnPubgApi(context, ApiPage::Overview, source->apiKey);
+    lookUpOnPubgApi(context, ApiPage::Overview, name, source->access);
   } else {
-    lookUpOverviewOnService(context);
+    lookUpOverviewOnService(context, name);
   }
 }
 
@@ -210,12 +205,13 @@ void lookUpSquad(LookUpContext& context) {
   // The page switches before anything else, so it also switches when the look-up fails
   // or the key dialog is cancelled.
   context.window.setCurrentPage(ControlId::Pages, kSquadPage);
+  const Text name = context.window.content(ControlId::NameBox);
   const std::optional<SourceChoice> source = chooseLookUpSource(context);
   if (!source) return;
   if (source->source == LookUpSource::OfficialApi) {
-    lookUpOnPubgApi(context, ApiPage::Squad, source->apiKey);
+    lookUpOnPubgApi(context, ApiPage::Squad, name, source->access);
   } else {
-    lookUpSquadOnService(context);
+    lookUpSquadOnService(context, name);
   }
 }
 

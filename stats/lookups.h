@@ -18,50 +18,10 @@
 // picture. Every step runs with whatever the step before it produced.
 #pragma once
 
-#include <array>
-#include <string_view>
-
-#include "layout/window_controls.h"
-#include "stats/background_runner.h"
-#include "stats/lookup_session.h"
-#include "stats/program_constants.h"
+#include "stats/lookup_context.h"
 #include "text/text.h"
 
 namespace larkbox {
-
-// Everything a look-up handler works with. The window, session and runner outlive
-// every job the runner applies.
-struct LookUpContext final {
-  WindowControls& window;
-  LookUpSession& session;
-  BackgroundRunner& runner;
-  ProgramConstants constants;
-};
-
-// One figure: where it sits in the service's JSON and which label shows it.
-struct FigureRow {
-  std::string_view path;
-  ControlId label;
-};
-
-// In the order in which the labels are written.
-inline constexpr std::array<FigureRow, 7> kOverviewFigures{{
-    {"data.detail.baseInfo.RoundsPlayed", ControlId::Rounds},
-    {"data.detail.baseInfo.Wins", ControlId::Wins},
-    {"data.detail.baseInfo.Top10s", ControlId::Top10s},
-    {"data.detail.baseInfo.Kills", ControlId::Kills},
-    {"data.detail.baseData.best.rank.value", ControlId::BestRank},
-    {"data.detail.baseData.best.rating.value", ControlId::BestRating},
-    {"data.detail.LastUpdated", ControlId::Updated},
-}};
-
-inline constexpr std::array<FigureRow, 5> kSquadFigures{{
-    {"data.detail.baseInfo.RoundsPlayed", ControlId::SquadRounds},
-    {"data.detail.baseInfo.Top10s", ControlId::SquadTop10s},
-    {"data.detail.baseData.best.wins.value", ControlId::SquadWins},
-    {"data.detail.baseData.best.maxKills.value", ControlId::SquadMostKills},
-    {"data.detail.baseInfo.KillDeathRatio", ControlId::SquadKda},
-}};
 
 // "http://<statsServiceHost>/pubgx/ajax2?callback=&nickname=<name>&list=2&_=". The
 // name goes in exactly as typed: no trimming, no percent-encoding, so "&" in a name
@@ -97,17 +57,18 @@ Text avatarRequestUrl(const Text& avatarUrl);
 // also when the download brings nothing. The window is shown without waiting for it;
 // an overview look-up started meanwhile supersedes it.
 void loadDefaultAvatar(LookUpContext& context);
-// Click on "图片框EX2": the source is chosen (chooseLookUpSource, which may ask for
-// a key, and a cancelled dialog ends the click). On the service: overview request and
-// its parse, then on the window's thread: the document into statsDoc, the avatar,
-// "标签EX22" shown, the seven figures. The page of "Tab" is left alone.
+// Click on "图片框EX2": the name in "ID" is read, once for the whole click, and the
+// source is chosen (chooseLookUpSource, which may ask for a key, and a cancelled dialog
+// ends the click). On the service: overview request and its parse, then on the
+// window's thread: the document into statsDoc, the avatar, "标签EX22" shown, the seven
+// figures (figure_rows.h). The page of "Tab" is left alone.
 void lookUpOverview(LookUpContext& context);
 // Click on "标签EX22", its look-up part: the full-size avatar of the last overview's
 // player, cut again from overviewResponse into the session's avatarHash; the URL the
 // click hands to the opener (shell/navigation.h).
 Text fullAvatarOfLastOverview(LookUpContext& context);
-// Click on "标签EX11": page 4 at once, then the source is chosen as above, then the
-// squad request and the five figures.
+// Click on "标签EX11": page 4 at once, then the name is read and the source chosen as
+// above, then the squad request and the five figures.
 void lookUpSquad(LookUpContext& context);
 
 }  // namespace larkbox

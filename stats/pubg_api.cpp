@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "text/gbk.h"
-#include "web/transfer.h"
+#include "web/web_request.h"
 
 namespace larkbox {
 namespace {
@@ -129,23 +129,23 @@ std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::str
 
 ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAnswerKind kind,
                      CancelToken* cancel) {
-  TransferRequest request;
-  request.url = "https://" + access.host.str() + path;
-  request.userAgent = kUserAgent;
-  request.headerLines = {"Authorization: Bearer " + access.apiKey.str(),
-                         "Accept: application/vnd.api+json"};
+  WebRequest request;
+  request.url = Text("https://" + access.host.str() + path);
+  request.headerLines = HeaderLines::AsGiven;
+  request.headers = concatText({"User-Agent: ", kUserAgent, "\r\nAuthorization: Bearer ",
+                                access.apiKey, "\r\nAccept: application/vnd.api+json"});
   request.redirects = RedirectRule::Never;
-  request.limits = withBodyCap(request.limits, maxAnswerBytes(kind));
+  request.maxBodyBytes = maxAnswerBytes(kind);
   // A look-up makes up to four requests in a row to one host: they share the name and
   // TLS session caches, as downloads do.
-  request.shareProcessCaches = true;
-  TransferResult result = runTransfer(request, cancel);
+  request.caches = Caches::Shared;
+  WebResponse response = webRequest(request, cancel);
 
   ApiAnswer answer;
-  answer.outcome = result.end == TransferEnd::Complete ? outcomeOfStatus(result.status)
-                                                       : ApiOutcome::Unreachable;
-  answer.body = std::move(result.body);
-  answer.rateLimitReset = headerInteger(result.headerBlock, "X-RateLimit-Reset");
+  answer.outcome = response.end == TransferEnd::Complete ? outcomeOfStatus(response.status)
+                                                         : ApiOutcome::Unreachable;
+  answer.body = std::move(response.body.str());
+  answer.rateLimitReset = headerInteger(response.rawHeaders.view(), "X-RateLimit-Reset");
   return answer;
 }
 

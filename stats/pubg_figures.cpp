@@ -169,8 +169,8 @@ std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* c
   return {};
 }
 
-std::array<Text, 6> overviewFigures(const std::string& lifetimeBody,
-                                    const std::string& rankedBody) {
+ApiOverviewFigures overviewFigures(const std::string& lifetimeBody,
+                                   const std::string& rankedBody) {
   Answer lifetime(lifetimeBody);
   Answer ranked(rankedBody);
   return {shown(modeSum(lifetime, kAllGameModes, "roundsPlayed")),
@@ -181,7 +181,7 @@ std::array<Text, 6> overviewFigures(const std::string& lifetimeBody,
           shown(bestRankPoint(ranked))};
 }
 
-std::array<Text, 5> squadFigures(const std::string& lifetimeBody) {
+Figures<kSquadFigures.size()> squadFigures(const std::string& lifetimeBody) {
   Answer lifetime(lifetimeBody);
   std::optional<double> mostKills;
   for (const std::string_view mode : kSquadGameModes) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "stats/figure_rows.h"
 #include "text/text.h"
 #include "web/cancel_token.h"
 
@@ -43,8 +44,12 @@ std::string firstPlayerId(const std::string& playersBody);
 // and when cancel fires while the list is read.
 std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* cancel = nullptr);
 
-// The overview's first six figures, in the order of the labels Rounds, Wins, Top10s,
-// Kills, BestRank, BestRating:
+// The overview's figures but the last (the update time, which the look-up writes),
+// in the order of kOverviewFigures (figure_rows.h): Rounds, Wins, Top10s, Kills,
+// BestRank, BestRating.
+using ApiOverviewFigures = Figures<kOverviewFigures.size() - 1>;
+
+// The overview's figures:
 //   - the sums of roundsPlayed, wins, top10s and kills over the six game modes of the
 //     lifetime answer (data.attributes.gameModeStats), each written like any number
 //     (realToText); a mode without the member adds nothing, and kNoFigure when no mode
@@ -57,14 +62,14 @@ std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* c
 //   - the highest bestRankPoint of those modes, kNoFigure without any.
 // An empty rankedBody (no current season, or no ranked record) gives kNoFigure for
 // the two ranked figures. Texts are GBK.
-std::array<Text, 6> overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody);
+ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody);
 
 // The squad page's five figures from the lifetime answer, squad and squad-fpp
-// together, in the order of the labels SquadRounds, SquadTop10s, SquadWins,
+// together, in the order of kSquadFigures: SquadRounds, SquadTop10s, SquadWins,
 // SquadMostKills, SquadKda: the sums of roundsPlayed, top10s and wins, the larger
 // roundMostKills, and (kills + assists) / losses with two decimals ("2.57"); kNoFigure
 // for what the answer does not hold, and for the ratio when losses add up to 0.
-std::array<Text, 5> squadFigures(const std::string& lifetimeBody);
+Figures<kSquadFigures.size()> squadFigures(const std::string& lifetimeBody);
 
 // "%.2f" of value, with a point whatever the process's locale; kNoFigure when value is
 // not finite or beyond kLargestFigure.

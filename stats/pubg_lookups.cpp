@@ -8,20 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "stats/pubg_api.h"
-#include "stats/pubg_figures.h"
 #include "settings/user_settings.h"
+#include "stats/figure_rows.h"
+#include "stats/pubg_figures.h"
 #include "text/gbk.h"
 
 namespace larkbox {
 namespace {
-
-constexpr std::array<ControlId, 6> kOverviewLabels{ControlId::Rounds,   ControlId::Wins,
-                                                   ControlId::Top10s,   ControlId::Kills,
-                                                   ControlId::BestRank, ControlId::BestRating};
-constexpr std::array<ControlId, 5> kSquadLabels{ControlId::SquadRounds, ControlId::SquadTop10s,
-                                                ControlId::SquadWins, ControlId::SquadMostKills,
-                                                ControlId::SquadKda};
 
 // The rate limit's window: the wait named when a 429 answer gives no reset time.
 constexpr std::int64_t kRateWindowSeconds = 60;
@@ -60,8 +53,8 @@ struct ApiResult final {
   std::vector<std::pair<std::string, std::string>> fetchedAnswers;  // path, body
   std::optional<std::string> fetchedSeasonId;
   std::optional<AnswerCache::Clock::time_point> lifetimeStored;  // cached lifetime only
-  std::array<Text, 6> overview;
-  std::array<Text, 5> squad;
+  ApiOverviewFigures overview;
+  Figures<kSquadFigures.size()> squad;
 };
 
 // The worker's exchanges, one step at a time. Each step gives its body, or nothing
@@ -217,20 +210,17 @@ std::int64_t secondsToWait(const LookUpSession& session, const std::optional<std
   return *reset - now;
 }
 
-void showApiResult(LookUpContext& context, ApiPage page, const ApiResult& result) {
+void showApiResult(LookUpContext& context, const ApiPlan& plan, const ApiResult& result) {
+  const ApiPage page = plan.page;
   switch (result.outcome) {
     case ApiOutcome::Answered:
       if (page == ApiPage::Overview) {
-        for (std::size_t i = 0; i < kOverviewLabels.size(); ++i) {
-          context.window.setCaption(kOverviewLabels[i], result.overview[i]);
-        }
-        context.window.setCaption(
-            ControlId::Updated,
-            localTimeText(result.lifetimeStored.value_or(context.session.clock())));
+        Figures<kOverviewFigures.size()> figures;
+        std::copy(result.overview.begin(), result.overview.end(), figures.begin());
+        figures.back() = localTimeText(result.lifetimeStored.value_or(context.session.clock()));
+        writeFigures(context.window, kOverviewFigures, figures);
       } else {
-        for (std::size_t i = 0; i < kSquadLabels.size(); ++i) {
-          context.window.setCaption(kSquadLabels[i], result.squad[i]);
-        }
+        writeFigures(context.window, kSquadFigures, result.squad);
       }
       return;
     case ApiOutcome::NotFound:
@@ -238,8 +228,11 @@ void showApiResult(LookUpContext& context, ApiPage page, const ApiResult& result
       return;
     case ApiOutcome::KeyRefused:
       inform(context, "API密钥无效，请重新输入");
-      if (const std::optional<Text> key = askForApiKey(context))
-        lookUpOnPubgApi(context, page, *key);
+      if (const std::optional<Text> key = askForApiKey(context)) {
+        PubgApiAccess access = plan.access;
+        access.apiKey = *key;
+        lookUpOnPubgApi(context, page, plan.name, access);
+      }
       return;
     case ApiOutcome::RateLimited:
       inform(context, "查询太频繁，请" +
@@ -283,35 +276,34 @@ std::optional<Text> askForApiKey(LookUpContext& context) {
 }
 
 std::optional<SourceChoice> chooseLookUpSource(LookUpContext& context) {
-  if (!context.session.enteredApiKey.empty()) {
-    return SourceChoice{LookUpSource::OfficialApi, context.session.enteredApiKey};
-  }
   const PubgSettings settings = readPubgSettings(settingsFolderFor(context.constants));
-  if (!settings.apiKey.empty()) return SourceChoice{LookUpSource::OfficialApi, settings.apiKey};
+  const auto api = [&context, &settings](const Text& key) {
+    return SourceChoice{LookUpSource::OfficialApi,
+                        PubgApiAccess{context.constants.pubgApiHost, key, settings.platform}};
+  };
+  if (!context.session.enteredApiKey.empty()) return api(context.session.enteredApiKey);
+  if (!settings.apiKey.empty()) return api(settings.apiKey);
   if (!isPlaceholderHost(context.constants.statsServiceHost)) {
     return SourceChoice{LookUpSource::StatisticsService, {}};
   }
   const std::optional<Text> key = askForApiKey(context);
   if (!key) return std::nullopt;
-  return SourceChoice{LookUpSource::OfficialApi, *key};
+  return api(*key);
 }
 
-void lookUpOnPubgApi(LookUpContext& context, ApiPage page, const Text& apiKey) {
-  const Text name = context.window.content(ControlId::NameBox);
+void lookUpOnPubgApi(LookUpContext& context, ApiPage page, const Text& name,
+                     const PubgApiAccess& access) {
   if (name.empty()) {
     inform(context, "没有找到这个玩家（名字区分大小写）");
     return;
   }
-  const PubgSettings settings = readPubgSettings(settingsFolderFor(context.constants));
-  auto plan = std::make_shared<const ApiPlan>(
-      planFor(context.session, page,
-              PubgApiAccess{context.constants.pubgApiHost, apiKey, settings.platform}, name));
+  auto plan = std::make_shared<const ApiPlan>(planFor(context.session, page, access, name));
   context.runner.run<ApiResult>(
       Claim::Figures, ShowsBusy::Yes,
       [plan](CancelToken& token) { return runApiLookUp(*plan, token); },
       [&context = context, plan](ApiResult& result) {
         keepFetched(context.session, *plan, result);
-        showApiResult(context, plan->page, result);
+        showApiResult(context, *plan, result);
       });
 }
 

@@ -8,8 +8,8 @@
 //   - else the key dialog asks for a key; a usable key entered is stored and used, 取消
 //     means no look-up and no change.
 //
-// An API look-up reads the name from "ID" and, on a worker, asks for what the
-// LookUpSession does not already hold: the account id of the name, the lifetime
+// An API look-up takes the name the click read from "ID" and, on a worker, asks for
+// what the LookUpSession does not already hold: the account id of the name, the lifetime
 // statistics, the current season (once per run) and the ranked statistics of that
 // season (overview only). Account ids and answers are kept for two minutes. Back on
 // the window's thread the figures are written (pubg_figures.h), "更新时间" the local
@@ -29,7 +29,8 @@
 
 #include <optional>
 
-#include "stats/lookups.h"
+#include "stats/lookup_context.h"
+#include "stats/pubg_api.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -42,11 +43,12 @@ enum class LookUpSource { StatisticsService, OfficialApi };
 
 struct SourceChoice final {
   LookUpSource source = LookUpSource::StatisticsService;
-  Text apiKey;  // OfficialApi only
+  PubgApiAccess access;  // OfficialApi only: the API host, the key and the platform
 };
 
 // The source of this click, asking for a key when there is none and no real service;
-// nothing when the user cancelled the key dialog.
+// nothing when the user cancelled the key dialog. The settings file is read once, here,
+// for the key and the platform.
 std::optional<SourceChoice> chooseLookUpSource(LookUpContext& context);
 
 // The key dialog: askForSecret with "请输入PUBG官方API密钥（可在 developer.pubg.com 免费申请）".
@@ -57,8 +59,10 @@ std::optional<Text> askForApiKey(LookUpContext& context);
 
 enum class ApiPage { Overview, Squad };
 
-// The look-up of one page on the official API with this key. The squad page must
-// already be shown (lookUpSquad switches first).
-void lookUpOnPubgApi(LookUpContext& context, ApiPage page, const Text& apiKey);
+// The look-up of one page for this name on the official API, as access says. The
+// squad page must already be shown (lookUpSquad switches first). A refused key asks
+// for another and looks the same name up again with it.
+void lookUpOnPubgApi(LookUpContext& context, ApiPage page, const Text& name,
+                     const PubgApiAccess& access);
 
 }  // namespace larkbox

@@ -39,9 +39,24 @@ Text requestHeaderText(const Text& headers, const Text& url, const Text& cookies
     // Sent with GET requests as well.
     text = concatText({text, "\r\nContent-Type: application/x-www-form-urlencoded"});
   }
+  return withCookieLine(text, cookies);
+}
+
+Text withCookieLine(const Text& headers, const Text& cookies) {
   // No test for a Cookie line the caller wrote himself: the cookie text always goes.
-  if (!cookies.empty()) text = concatText({text, "\r\nCookie: ", cookies});
-  return text;
+  if (cookies.empty()) return headers;
+  return headers.empty() ? concatText({"Cookie: ", cookies})
+                         : concatText({headers, "\r\nCookie: ", cookies});
+}
+
+std::string takeUserAgentLine(std::vector<std::string>& lines) {
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    if (findText(Text(*line), "User-Agent:", std::nullopt, CaseMode::IgnoreAsciiCase) != 1) continue;
+    const std::string agent = headerValue(Text(*line)).str();
+    lines.erase(line);
+    return agent;
+  }
+  return {};
 }
 
 std::vector<std::string> requestHeaderLines(const Text& headerText) {

@@ -31,6 +31,14 @@ Text userAgentFor(const Text& headers);
 // "Cookie: <cookies>" whenever cookies is not empty.
 Text requestHeaderText(const Text& headers, const Text& url, const Text& cookies);
 
+// The header text with "Cookie: <cookies>" appended when cookies is not empty, as
+// requestHeaderText ends it, and nothing else added.
+Text withCookieLine(const Text& headers, const Text& cookies);
+
+// Takes the first "User-Agent:" line (name ignoring case) out of the lines and returns
+// its trimmed value; the empty text, and the lines unchanged, without one.
+std::string takeUserAgentLine(std::vector<std::string>& lines);
+
 // The header text cut into the lines handed to the HTTP client: split at every CR or LF
 // (a lone line feed must not smuggle a second line into the request), empty lines
 // dropped.

@@ -45,7 +45,7 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
   TransferRequest transfer;
   transfer.url = transferUrl(secure, parts);
   transfer.verb = request.method == Method::Post ? "POST" : "GET";
-  transfer.userAgent = userAgentFor(request.headers).str();
+
   transfer.version = HttpVersion::Http11;
   transfer.redirects = request.noRedirect ? RedirectRule::Never : request.redirects;
   transfer.maxRedirects = 20;
@@ -54,8 +54,16 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
   // entry without a server, connect directly.
   if (request.proxy.has_value() && !secure) transfer.httpProxy = request.proxy->str();
 
-  response.headers = requestHeaderText(request.headers, request.url, request.cookies);
-  transfer.headerLines = requestHeaderLines(response.headers);
+  if (request.headerLines == HeaderLines::WithDefaults) {
+    transfer.userAgent = userAgentFor(request.headers).str();
+    response.headers = requestHeaderText(request.headers, request.url, request.cookies);
+    transfer.headerLines = requestHeaderLines(response.headers);
+  } else {
+    response.headers = withCookieLine(request.headers, request.cookies);
+    transfer.headerLines = requestHeaderLines(response.headers);
+    transfer.userAgent = takeUserAgentLine(transfer.headerLines);
+  }
+  transfer.shareProcessCaches = request.caches == Caches::Shared;
 
   transfer.sendBody = request.method != Method::Get;
   if (transfer.sendBody) {
@@ -72,6 +80,8 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
   readResponseHeaders(response.rawHeaders, response.returnedLocation, response.returnedCookies,
                       response.cookies);
   response.body = Bytes(std::move(result.body));
+  response.status = result.status;
+  response.end = result.end;
   return response;
 }
 
@@ -83,7 +93,8 @@ WebTextResponse webRequestText(WebRequest request, CancelToken* cancel) {
   return WebTextResponse{Text(std::move(response.body.str())), std::move(response.cookies),
                          std::move(response.returnedCookies), std::move(response.headers),
                          std::move(response.returnedLocation), std::move(response.postBytes),
-                         std::move(response.rawHeaders)};
+                         std::move(response.rawHeaders),   response.status,
+                         response.end};
 }
 
 }  // namespace larkbox

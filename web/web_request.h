@@ -42,6 +42,13 @@
 //   maxBodyBytes     the most body bytes kept, for a caller that knows how large its
 //                    answer can be (withBodyCap); 0 keeps the exchange's body limit. A
 //                    longer body is cut there, as at that limit.
+//   headerLines      WithDefaults: as described under headers. AsGiven: exactly the
+//                    lines of headers (and the Cookie line), no default line added; the
+//                    agent is the text of a "User-Agent:" line, which the client then
+//                    sends as its own agent, and without one no agent is sent.
+//   caches           PerExchange: nothing is kept between calls. Shared: the process's
+//                    name and TLS session caches, for a caller asking one host several
+//                    times in a row.
 //
 // The answer (WebResponse) carries the body and every value the exchange writes back:
 //   body             the whole body for any status code; what arrived before a
@@ -58,6 +65,8 @@
 //   rawHeaders       the final response's status line and header lines, each ending in
 //                    "\r\n", then the blank line; 5000 spaces when the block has 5000
 //                    bytes or more or when no response came.
+//   status, end      the final response's status code (0 when none came) and why the
+//                    exchange ended (TransferEnd::Complete when the response arrived whole).
 //
 // Port 0 (a ":" without digits) means the scheme's default port. When no request can be
 // made at all (an empty host or a port outside 0..65535) the body is empty and every
@@ -81,6 +90,8 @@ inline constexpr char kDefaultUserAgent[] =
     ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
 
 enum class Method { Get, Post, GetWithBody };
+enum class HeaderLines { WithDefaults, AsGiven };
+enum class Caches { PerExchange, Shared };
 
 struct WebRequest final {
   Text url;
@@ -94,6 +105,8 @@ struct WebRequest final {
   Bytes postBytes;
   std::optional<Text> proxy;
   std::size_t maxBodyBytes = 0;
+  HeaderLines headerLines = HeaderLines::WithDefaults;
+  Caches caches = Caches::PerExchange;
 };
 
 template <typename Body>
@@ -105,6 +118,8 @@ struct WebAnswer final {
   Text returnedLocation;
   Bytes postBytes;
   Text rawHeaders;
+  int status = 0;
+  TransferEnd end = TransferEnd::Failed;
 };
 using WebResponse = WebAnswer<Bytes>;
 using WebTextResponse = WebAnswer<Text>;

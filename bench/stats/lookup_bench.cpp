@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "stats/background_runner.h"
+#include "stats/figure_rows.h"
 #include "stats/lookup_session.h"
 #include "stats/lookups.h"
 #include "tools/stats_service/stats_service.h"
@@ -86,7 +87,7 @@ void BM_DocumentWork(benchmark::State& state) {
     fixture->session.statsDoc.parse(fixture->response);
     benchmark::DoNotOptimize(cutAvatarHash(fixture->response, fixture->constants));
     for (const FigureRow& row : kOverviewFigures) {
-      benchmark::DoNotOptimize(fixture->session.statsDoc.getText(Text(row.path)));
+      benchmark::DoNotOptimize(fixture->session.statsDoc.getText(Text(row.servicePath)));
     }
   }
 }

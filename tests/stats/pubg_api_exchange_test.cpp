@@ -1,7 +1,7 @@
 // One exchange with the official API (askPubgApi) against a raw HTTPS server made here:
-// what an answer can make the exchange do. The key goes to the API's host and to the
-// path the look-up chose, never where a redirect points; an answer longer than its
-// kind is cut and counts as no answer.
+// the lines a request carries, and what an answer can make the exchange do. The key
+// goes to the API's host and to the path the look-up chose, never where a redirect
+// points; an answer longer than its kind is cut and counts as no answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@ namespace larkbox {
 namespace {
 
 using testing::byPath;
+using testing::headerLines;
 using testing::httpResponse;
 using testing::RawTestServer;
 using testing::requestTarget;
@@ -32,6 +33,33 @@ class PubgApiExchangeTest : public ::testing::Test {
     return PubgApiAccess{Text("127.0.0.1:" + std::to_string(tls.port())), Text(kKey), Text("steam")};
   }
 };
+
+// The API is asked with the agent, the key and the media type, and nothing of the
+// default lines the old service's requests carry.
+TEST_F(PubgApiExchangeTest, ARequestCarriesTheKeyAndTheMediaTypeOnly) {
+  RawTestServer server(byPath({{"/shards/steam/seasons",
+                                respond(httpResponse(200, "OK", {}, R"({"data":[]})"))}}));
+  const TlsFront tls(server.port());
+  ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
+  const ApiAnswer answer =
+      askPubgApi(access(tls), seasonsPath("steam"), ApiAnswerKind::SeasonList, nullptr);
+  EXPECT_EQ(answer.outcome, ApiOutcome::Answered);
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 1U);
+  const std::string& request = requests[0];
+  EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /shards/steam/seasons HTTP/1.1");
+  std::vector<std::string> lines;
+  for (const std::string& line : headerLines(request)) {
+    // The client's own connection lines differ between the platforms' clients.
+    if (line.rfind("Host:", 0) != 0 && line.rfind("Connection:", 0) != 0 &&
+        line.rfind("Cache-Control:", 0) != 0 && line.rfind("Pragma:", 0) != 0) {
+      lines.push_back(line);
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"User-Agent: larkbox/1.0",
+                                             std::string("Authorization: Bearer ") + kKey,
+                                             "Accept: application/vnd.api+json"}));
+}
 
 TEST_F(PubgApiExchangeTest, NoRedirectIsFollowed) {
   const std::vector<std::string> locations = {
