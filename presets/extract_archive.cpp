@@ -53,9 +53,9 @@ std::optional<std::vector<PlannedEntry>> planEntries(const std::vector<ZipEntry>
 // entered.
 FolderHandle enterFolders(const FolderHandle& target, const std::vector<std::string>& pieces,
                           std::size_t count) {
-  FolderHandle reached = target.openChild(Text(pieces[0]), MissingFolder::create);
+  FolderHandle reached = target.openChild(Text(pieces[0]), MissingFolder::Create);
   for (std::size_t i = 1; i < count && reached.isOpen(); ++i)
-    reached = reached.openChild(Text(pieces[i]), MissingFolder::create);
+    reached = reached.openChild(Text(pieces[i]), MissingFolder::Create);
   return reached;
 }
 
@@ -156,30 +156,30 @@ ArchiveReading readArchiveFiles(const ByteSource& archive) {
 }
 
 UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath) {
-  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath)) return {kNoArchive, {}};
+  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath)) return {UnpackOutcome::NoArchive, {}};
 
   std::string folder = folderPath.str();
   if (!endsWithSeparator(folder)) folder += '\\';
-  if (!isFolder(Text(folder)) && !createFolderPath(Text(folder))) return {kUnpackFailed, {}};
+  if (!isFolder(Text(folder)) && !createFolderPath(Text(folder))) return {UnpackOutcome::Failed, {}};
   // Resolved once; everything below is reached from this handle without links.
   const FolderHandle target = FolderHandle::open(Text(folder));
-  if (!target.isOpen()) return {kUnpackFailed, {}};
+  if (!target.isOpen()) return {UnpackOutcome::Failed, {}};
 
   const InputFile archive(archivePath);
-  if (!archive.isOpen()) return {kUnpackFailed, {}};
+  if (!archive.isOpen()) return {UnpackOutcome::Failed, {}};
   const std::optional<std::vector<ZipEntry>> entries = readEntries(archive);
-  if (!entries) return {kUnpackFailed, {}};
+  if (!entries) return {UnpackOutcome::Failed, {}};
   const std::optional<std::vector<PlannedEntry>> plan = planEntries(*entries);
-  if (!plan) return {kUnpackFailed, {}};
+  if (!plan) return {UnpackOutcome::Failed, {}};
 
   for (const PlannedEntry& planned : *plan) {
-    if (!unpackEntry(archive, target, planned)) return {kUnpackFailed, Text(planned.name)};
+    if (!unpackEntry(archive, target, planned)) return {UnpackOutcome::Failed, Text(planned.name)};
   }
-  return {kArchiveUnpacked, {}};
+  return {UnpackOutcome::Unpacked, {}};
 }
 
-int extractArchive(const Text& archivePath, const Text& folderPath) {
-  return unpackArchive(archivePath, folderPath).result;
+UnpackOutcome extractArchive(const Text& archivePath, const Text& folderPath) {
+  return unpackArchive(archivePath, folderPath).outcome;
 }
 
 }  // namespace larkbox

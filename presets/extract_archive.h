@@ -13,9 +13,11 @@
 
 namespace larkbox {
 
-inline constexpr int kArchiveUnpacked = 1;
-inline constexpr int kUnpackFailed = 0;
-inline constexpr int kNoArchive = -1;
+enum class UnpackOutcome {
+  Unpacked,   // every entry is unpacked
+  Failed,     // refused, or ended at an entry (below)
+  NoArchive,  // no archive to unpack: nothing was changed
+};
 
 // Caps on what one archive may unpack: the presets hold 11 entries and about 17 KB,
 // a game's configuration folder a few dozen files of kilobytes. An archive past a cap
@@ -26,12 +28,12 @@ inline constexpr std::uint64_t kMaxUnpackedBytes = 16 * 1024 * 1024;
 // Unpacks every entry of the archive at archivePath into folderPath, in the order of
 // the archive's central directory. Paths are program paths (see file_ops.h).
 //
-// - kNoArchive (-1) when either path is empty or no file exists at archivePath;
+// - NoArchive when either path is empty or no file exists at archivePath;
 //   nothing is changed then, not even the folder created.
 // - The folder gets a trailing "\" if it has none; when it is missing, every missing
-//   folder along its path is created, outermost first (kUnpackFailed when one cannot
+//   folder along its path is created, outermost first (Failed when one cannot
 //   be). The folder's own path is resolved once, as the system resolves it.
-// - kUnpackFailed (0) when the file does not begin with "PK\3\4" or is not a ZIP
+// - Failed when the file does not begin with "PK\3\4" or is not a ZIP
 //   archive this reader takes (see zip_reader.h: no zip64, no split archives), and
 //   before anything is written when any entry's name is absolute (leading "/" or "\",
 //   or a drive letter) or climbs out of the folder with "..", when the archive has
@@ -50,18 +52,18 @@ inline constexpr std::uint64_t kMaxUnpackedBytes = 16 * 1024 * 1024;
 //   folders.
 // - The first entry that cannot be unpacked (encrypted, a method other than stored or
 //   deflated, corrupt data, a wrong size or CRC, a folder in the way, a file that
-//   cannot be created or replaced) ends the run with kUnpackFailed: that entry's old
+//   cannot be created or replaced) ends the run with Failed: that entry's old
 //   file is left exactly as it was and no temporary file stays, the entries before it
 //   stay unpacked and the ones after it are not touched.
-// - kArchiveUnpacked (1) after the last entry.
-int extractArchive(const Text& archivePath, const Text& folderPath);
+// - Unpacked after the last entry.
+UnpackOutcome extractArchive(const Text& archivePath, const Text& folderPath);
 
 // extractArchive's result with the entry that ended the run: `failedEntry` is the name
 // of the first entry that could not be unpacked, as the archive names it (GBK), when
-// the run ended at an entry; empty otherwise (success, -1, or a refusal before any
+// the run ended at an entry; empty otherwise (success, no archive, or a refusal before any
 // entry was tried).
 struct UnpackResult final {
-  int result = kNoArchive;
+  UnpackOutcome outcome = UnpackOutcome::NoArchive;
   Text failedEntry;
 };
 UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath);

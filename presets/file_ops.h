@@ -49,7 +49,7 @@ struct FileStamp final {
 
 // What is at a name inside a folder, links not followed. `unknown` when the system
 // cannot say (no permission to look, an I/O error).
-enum class EntryKind { missing, file, folder, link, other, unknown };
+enum class EntryKind { Missing, File, Folder, Link, Other, Unknown };
 
 // The user's roaming application-data folder, ending in a backslash; the empty text
 // when there is none. It is never created here. On Linux: the roaming folder of the
@@ -92,7 +92,7 @@ bool createFolder(const Text& path);
 bool createFolderPath(const Text& path);
 
 // What opening a child folder does when the name is not there.
-enum class MissingFolder { fail, create };
+enum class MissingFolder { Fail, Create };
 
 // An open folder that later calls work in, so that the folder cannot be swapped for
 // another behind the program's back while it is in use. Move-only; closed by its
@@ -123,7 +123,7 @@ class FolderHandle final {
   // Opens the folder `name` inside this one, never through a link: a link of that name
   // (to a folder or anything else) makes it fail, as does a file. `name` is one piece:
   // empty, ".", "..", or a name holding "\", "/" or (on Windows) ":" fails. A missing
-  // folder is created first with MissingFolder::create.
+  // folder is created first with MissingFolder::Create.
   // POSIX: mkdirat when missing, then openat(O_DIRECTORY | O_NOFOLLOW).
   // Windows: CreateDirectoryW when missing, then CreateFileW with
   // FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS and

@@ -116,7 +116,7 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
   if (!isOpen() || !piece) return child;
   // mkdirat never follows a link of that name: it fails with EEXIST, and the open
   // below then refuses the link.
-  if (missing == MissingFolder::create && ::mkdirat(native_->fd, piece->c_str(), 0777) != 0 &&
+  if (missing == MissingFolder::Create && ::mkdirat(native_->fd, piece->c_str(), 0777) != 0 &&
       errno != EEXIST)
     return child;
   const int fd =
@@ -127,14 +127,14 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
 
 EntryKind FolderHandle::entryKind(const Text& name) const {
   const std::optional<std::string> piece = nativePiece(name);
-  if (!isOpen() || !piece) return EntryKind::unknown;
+  if (!isOpen() || !piece) return EntryKind::Unknown;
   struct stat info{};
   if (::fstatat(native_->fd, piece->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? EntryKind::missing : EntryKind::unknown;
-  if (S_ISREG(info.st_mode)) return EntryKind::file;
-  if (S_ISDIR(info.st_mode)) return EntryKind::folder;
-  if (S_ISLNK(info.st_mode)) return EntryKind::link;
-  return EntryKind::other;
+    return errno == ENOENT ? EntryKind::Missing : EntryKind::Unknown;
+  if (S_ISREG(info.st_mode)) return EntryKind::File;
+  if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
+  if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+  return EntryKind::Other;
 }
 
 bool FolderHandle::removeFile(const Text& name) const {

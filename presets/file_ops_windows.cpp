@@ -254,7 +254,7 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
   const std::wstring path = childPath(native_->path, *piece);
   // CreateDirectoryW never follows a link of that name: it fails with
   // ERROR_ALREADY_EXISTS, and the open below then refuses the link.
-  if (missing == MissingFolder::create && !::CreateDirectoryW(path.c_str(), nullptr) &&
+  if (missing == MissingFolder::Create && !::CreateDirectoryW(path.c_str(), nullptr) &&
       ::GetLastError() != ERROR_ALREADY_EXISTS)
     return child;
   UniqueHandle handle =
@@ -276,15 +276,15 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
 
 EntryKind FolderHandle::entryKind(const Text& name) const {
   const std::optional<std::wstring> piece = widePiece(name);
-  if (!isOpen() || !piece) return EntryKind::unknown;
+  if (!isOpen() || !piece) return EntryKind::Unknown;
   // GetFileAttributesW reports a link itself, never its target.
   const DWORD attributes = ::GetFileAttributesW(childPath(native_->path, *piece).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
-    return notFound(::GetLastError()) ? EntryKind::missing : EntryKind::unknown;
-  if (isLink(attributes)) return EntryKind::link;
-  if (isFolderAttribute(attributes)) return EntryKind::folder;
-  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::other;
-  return EntryKind::file;
+    return notFound(::GetLastError()) ? EntryKind::Missing : EntryKind::Unknown;
+  if (isLink(attributes)) return EntryKind::Link;
+  if (isFolderAttribute(attributes)) return EntryKind::Folder;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
+  return EntryKind::File;
 }
 
 bool FolderHandle::removeFile(const Text& name) const {

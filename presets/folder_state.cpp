@@ -14,7 +14,7 @@ bool isOnePiece(const Text& name) {
 }
 
 bool holdsExactly(const FolderHandle& folder, const SavedFile& saved) {
-  if (folder.entryKind(saved.name) != EntryKind::file) return false;
+  if (folder.entryKind(saved.name) != EntryKind::File) return false;
   const std::optional<SavedFile> current = readSavedFile(folder, saved.name, saved.bytes.size());
   return current && *current == saved;
 }
@@ -29,14 +29,14 @@ bool putBackFile(const FolderHandle& folder, const SavedFile& saved) {
 
 bool putBackAbsence(const FolderHandle& folder, const Text& name) {
   switch (folder.entryKind(name)) {
-    case EntryKind::missing:
-    case EntryKind::folder:  // not a file that was made here: left alone
+    case EntryKind::Missing:
+    case EntryKind::Folder:  // not a file that was made here: left alone
       return true;
-    case EntryKind::file:
-    case EntryKind::link:
-    case EntryKind::other:
+    case EntryKind::File:
+    case EntryKind::Link:
+    case EntryKind::Other:
       return folder.removeFile(name);
-    case EntryKind::unknown:
+    case EntryKind::Unknown:
       return false;
   }
   return false;
@@ -60,14 +60,14 @@ FolderStateReading readFolderState(const FolderHandle& folder, const std::vector
   for (const Text& name : names) {
     if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
     seen.push_back(name);
-    const EntryKind kind = isOnePiece(name) ? folder.entryKind(name) : EntryKind::unknown;
-    if (kind == EntryKind::missing) {
+    const EntryKind kind = isOnePiece(name) ? folder.entryKind(name) : EntryKind::Unknown;
+    if (kind == EntryKind::Missing) {
       reading.state.absent.push_back(name);
       continue;
     }
-    if (kind == EntryKind::folder) continue;
+    if (kind == EntryKind::Folder) continue;
     std::optional<SavedFile> saved;
-    if (kind == EntryKind::file) saved = readSavedFile(folder, name, room);
+    if (kind == EntryKind::File) saved = readSavedFile(folder, name, room);
     if (!saved) {
       reading.failedName = name;
       return reading;

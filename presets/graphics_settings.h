@@ -14,7 +14,7 @@ namespace larkbox {
 
 // How a value is shown: a quality level (0 the lowest), on or off (True/False), a
 // number, or as written.
-enum class SettingValueKind { level, onOff, number, asWritten };
+enum class SettingValueKind { Level, OnOff, Number, AsWritten };
 
 struct GraphicsSetting final {
   std::string_view section;

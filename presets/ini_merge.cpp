@@ -43,14 +43,14 @@ class SettingIndex {
     for (std::size_t i = 0; i < text.lineCount(); ++i) {
       const IniLineParts parts = parseIniLine(text.line(i));
       parts_[i] = parts;
-      if (parts.kind == IniLineKind::section) {
+      if (parts.kind == IniLineKind::Section) {
         current = indexOfName(sections_, parts.name);
         if (current == sections_.size()) sections_.push_back({parts.name, text.line(i), i, {}, {}});
       }
       if (current == kNone) continue;
       Section& section = sections_[current];
-      if (parts.kind != IniLineKind::blank) section.lastContent = i;
-      if (parts.kind != IniLineKind::setting || (applies && !applies(section.name, parts.name)))
+      if (parts.kind != IniLineKind::Blank) section.lastContent = i;
+      if (parts.kind != IniLineKind::Setting || (applies && !applies(section.name, parts.name)))
         continue;
       const auto [index, added] = section.keyIndex.try_emplace(parts.name, section.keys.size());
       if (added) {
@@ -111,8 +111,8 @@ bool sameValues(const SettingIndex& player, const SettingIndex::Key* mine,
 // end, so that the analysis reads the player's text as it is. Each preset key stands
 // for its lines.
 struct Edits {
-  enum class Line { kept, replaced, removed };
-  explicit Edits(std::size_t lines) : line(lines, Line::kept), replacement(lines, nullptr) {}
+  enum class Line { Kept, Replaced, Removed };
+  explicit Edits(std::size_t lines) : line(lines, Line::Kept), replacement(lines, nullptr) {}
   std::vector<Line> line;
   std::vector<const SettingIndex::Key*> replacement;  // for a replaced line
   // Keys to add after a player's line, in the order they were added.
@@ -123,7 +123,7 @@ struct Edits {
 
 bool endsInBlankLine(const IniText& text) {
   return text.lineCount() > 0 &&
-         parseIniLine(text.line(text.lineCount() - 1)).kind == IniLineKind::blank;
+         parseIniLine(text.line(text.lineCount() - 1)).kind == IniLineKind::Blank;
 }
 
 // Adds lines at the end of a text, giving them the text's line end; a last line without
@@ -134,7 +134,7 @@ class LineAdder {
       : out_(out), preset_(preset), index_(index), newLine_(newLine) {}
 
   void begin() {
-    openEnd_ = out_.lineCount() > 0 && out_.lineEnd(out_.lineCount() - 1) == LineEnd::none;
+    openEnd_ = out_.lineCount() > 0 && out_.lineEnd(out_.lineCount() - 1) == LineEnd::None;
     if (openEnd_) out_.setLineEnd(out_.lineCount() - 1, newLine_);
   }
   void add(std::string_view text) { out_.addLine(text, newLine_); }
@@ -143,7 +143,7 @@ class LineAdder {
       add(preset_.line(line));
   }
   void end() {
-    if (openEnd_) out_.setLineEnd(out_.lineCount() - 1, LineEnd::none);
+    if (openEnd_) out_.setLineEnd(out_.lineCount() - 1, LineEnd::None);
   }
 
  private:
@@ -164,11 +164,11 @@ IniText applyEdits(const IniText& player, const IniText& preset, const SettingIn
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   auto insert = edits.inserted.begin();
   for (std::size_t i = 0; i < player.lineCount(); ++i) {
-    if (edits.line[i] == Edits::Line::kept) merged.addLine(player.line(i), player.lineEnd(i));
-    if (edits.line[i] == Edits::Line::replaced) {
+    if (edits.line[i] == Edits::Line::Kept) merged.addLine(player.line(i), player.lineEnd(i));
+    if (edits.line[i] == Edits::Line::Replaced) {
       // The key's lines in place of the player's line: each takes that line's end.
       const LineEnd own = player.lineEnd(i);
-      const LineEnd between = own == LineEnd::none ? newLine : own;
+      const LineEnd between = own == LineEnd::None ? newLine : own;
       for (std::size_t k = edits.replacement[i]->first; k != SettingIndex::kNone;
            k = presetIndex.next(k))
         merged.addLine(preset.line(k), presetIndex.next(k) == SettingIndex::kNone ? own : between);
@@ -215,11 +215,11 @@ IniMerge mergeIniSettings(IniText player, const IniText& preset, const IniSettin
         edits.inserted.emplace_back(mine.sections()[playerSection].lastContent, &key);
         continue;
       }
-      edits.line[own->first] = Edits::Line::replaced;
+      edits.line[own->first] = Edits::Line::Replaced;
       edits.replacement[own->first] = &key;
       for (std::size_t line = mine.next(own->first); line != SettingIndex::kNone;
            line = mine.next(line))
-        edits.line[line] = Edits::Line::removed;
+        edits.line[line] = Edits::Line::Removed;
     }
   }
   if (changes.empty()) return {std::move(player), {}};
@@ -230,8 +230,8 @@ bool hasIniSettings(const IniText& text) {
   bool inSection = false;
   for (std::size_t i = 0; i < text.lineCount(); ++i) {
     const IniLineKind kind = parseIniLine(text.line(i)).kind;
-    if (kind == IniLineKind::section) inSection = true;
-    if (kind == IniLineKind::setting && inSection) return true;
+    if (kind == IniLineKind::Section) inSection = true;
+    if (kind == IniLineKind::Setting && inSection) return true;
   }
   return false;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/ascii.h"
+
 namespace larkbox {
 namespace {
 
@@ -13,7 +15,6 @@ constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -120,11 +121,11 @@ void addLines(IniText& text, std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
-      text.addLine(bytes, LineEnd::none);
+      text.addLine(bytes, LineEnd::None);
       break;
     }
     const bool crlf = end > 0 && bytes[end - 1] == '\r';
-    text.addLine(bytes.substr(0, crlf ? end - 1 : end), crlf ? LineEnd::crlf : LineEnd::lf);
+    text.addLine(bytes.substr(0, crlf ? end - 1 : end), crlf ? LineEnd::Crlf : LineEnd::Lf);
     bytes.remove_prefix(end + 1);
   }
 }
@@ -133,11 +134,11 @@ void addLines(IniText& text, std::string_view bytes) {
 
 std::string_view lineEndText(LineEnd end) {
   switch (end) {
-    case LineEnd::none:
+    case LineEnd::None:
       break;
-    case LineEnd::lf:
+    case LineEnd::Lf:
       return "\n";
-    case LineEnd::crlf:
+    case LineEnd::Crlf:
       return "\r\n";
   }
   return {};
@@ -155,9 +156,9 @@ void IniText::reserve(std::size_t bytes, std::size_t lines) {
 
 LineEnd IniText::newLineEnd() const {
   for (const Span& line : lines_) {
-    if (line.end != LineEnd::none) return line.end;
+    if (line.end != LineEnd::None) return line.end;
   }
-  return LineEnd::crlf;
+  return LineEnd::Crlf;
 }
 
 bool operator==(const IniText& a, const IniText& b) {
@@ -170,11 +171,11 @@ bool operator==(const IniText& a, const IniText& b) {
 
 std::optional<IniText> readIniText(std::string_view bytes) {
   std::string decoded;
-  IniEncoding encoding = IniEncoding::plain;
+  IniEncoding encoding = IniEncoding::Plain;
   if (bytes.starts_with(kUtf16LeMark)) {
     std::optional<std::string> utf8 = utf16LeToUtf8(bytes.substr(kUtf16LeMark.size()));
     if (!utf8) return std::nullopt;
-    encoding = IniEncoding::utf16LeWithMark;
+    encoding = IniEncoding::Utf16LeWithMark;
     decoded = std::move(*utf8);
     bytes = decoded;
   } else if (bytes.starts_with(kUtf16BeMark)) {
@@ -182,7 +183,7 @@ std::optional<IniText> readIniText(std::string_view bytes) {
   } else {
     if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
     if (bytes.starts_with(kUtf8Mark)) {
-      encoding = IniEncoding::utf8WithMark;
+      encoding = IniEncoding::Utf8WithMark;
       bytes.remove_prefix(kUtf8Mark.size());
     }
   }
@@ -194,10 +195,10 @@ std::optional<IniText> readIniText(std::string_view bytes) {
 std::string writeIniText(const IniText& text) {
   std::size_t size = 3;
   for (std::size_t i = 0; i < text.lineCount(); ++i) size += text.line(i).size() + 2;
-  const bool wide = text.encoding() == IniEncoding::utf16LeWithMark;
+  const bool wide = text.encoding() == IniEncoding::Utf16LeWithMark;
   std::string out;
   out.reserve(wide ? 2 * size : size);
-  if (text.encoding() == IniEncoding::utf8WithMark) out += kUtf8Mark;
+  if (text.encoding() == IniEncoding::Utf8WithMark) out += kUtf8Mark;
   if (wide) out += kUtf16LeMark;
   for (std::size_t i = 0; i < text.lineCount(); ++i) {
     if (wide) {
@@ -213,21 +214,18 @@ std::string writeIniText(const IniText& text) {
 
 IniLineParts parseIniLine(std::string_view line) {
   const std::string_view text = trimmed(line);
-  if (text.empty()) return {IniLineKind::blank, {}, {}};
-  if (text.front() == ';') return {IniLineKind::comment, {}, {}};
+  if (text.empty()) return {IniLineKind::Blank, {}, {}};
+  if (text.front() == ';') return {IniLineKind::Comment, {}, {}};
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
-    return {IniLineKind::section, text.substr(1, text.size() - 2), {}};
+    return {IniLineKind::Section, text.substr(1, text.size() - 2), {}};
   const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return {IniLineKind::other, {}, {}};
+  if (equals == std::string_view::npos) return {IniLineKind::Other, {}, {}};
   const std::string_view key = trimmed(text.substr(0, equals));
-  if (key.empty()) return {IniLineKind::other, {}, {}};
-  return {IniLineKind::setting, key, trimmed(text.substr(equals + 1))};
+  if (key.empty()) return {IniLineKind::Other, {}, {}};
+  return {IniLineKind::Setting, key, trimmed(text.substr(equals + 1))};
 }
 
-bool sameIniName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
+bool sameIniName(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 std::size_t IniNameHash::operator()(std::string_view name) const {
   // Eight bytes at a time, each with its 0x20 bit set: that folds ASCII case (and makes

@@ -24,10 +24,10 @@
 
 namespace larkbox {
 
-enum class IniEncoding { plain, utf8WithMark, utf16LeWithMark };
+enum class IniEncoding { Plain, Utf8WithMark, Utf16LeWithMark };
 
 // How a line ends: "", "\n" or "\r\n". Only a file's last line can end in nothing.
-enum class LineEnd : unsigned char { none, lf, crlf };
+enum class LineEnd : unsigned char { None, Lf, Crlf };
 std::string_view lineEndText(LineEnd end);
 
 // A settings file's lines, each its text (without its end) and its end, kept in one
@@ -36,7 +36,7 @@ std::string_view lineEndText(LineEnd end);
 // file.
 class IniText final {
  public:
-  explicit IniText(IniEncoding encoding = IniEncoding::plain) : encoding_(encoding) {}
+  explicit IniText(IniEncoding encoding = IniEncoding::Plain) : encoding_(encoding) {}
 
   IniEncoding encoding() const { return encoding_; }
   std::size_t lineCount() const { return lines_.size(); }
@@ -61,7 +61,7 @@ class IniText final {
   struct Span {
     std::size_t start = 0;
     std::size_t size = 0;
-    LineEnd end = LineEnd::none;
+    LineEnd end = LineEnd::None;
   };
   IniEncoding encoding_;
   std::string content_;  // the lines' texts one after the other, without their ends
@@ -79,10 +79,10 @@ std::string writeIniText(const IniText& text);
 
 // What one line is, as the engine reads it. Surrounding blanks (spaces, tabs) do not
 // count: "  [Core.System] " is a section header.
-enum class IniLineKind { blank, comment, section, setting, other };
+enum class IniLineKind { Blank, Comment, Section, Setting, Other };
 
 struct IniLineParts final {
-  IniLineKind kind = IniLineKind::other;
+  IniLineKind kind = IniLineKind::Other;
   // section: the name between the brackets. setting: the key before the first "=",
   // blanks around it dropped, its prefix ("+", "-", "." or "!") kept as written.
   std::string_view name;

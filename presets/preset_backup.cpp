@@ -25,10 +25,10 @@ struct BackupFolders {
 };
 
 // The program's folder and the backup folder below the data folder, entered without
-// following links; created where missing with MissingFolder::create.
+// following links; created where missing with MissingFolder::Create.
 std::optional<BackupFolders> openBackupFolders(const Text& dataFolder, MissingFolder missing) {
   if (dataFolder.empty()) return std::nullopt;
-  if (missing == MissingFolder::create && !isFolder(dataFolder) && !createFolderPath(dataFolder))
+  if (missing == MissingFolder::Create && !isFolder(dataFolder) && !createFolderPath(dataFolder))
     return std::nullopt;
   const FolderHandle data = FolderHandle::open(dataFolder);
   BackupFolders folders{data.openChild(kProgramFolder, missing), {}};
@@ -37,27 +37,27 @@ std::optional<BackupFolders> openBackupFolders(const Text& dataFolder, MissingFo
   return folders;
 }
 
-enum class ListState { missing, read, unreadable };
+enum class ListState { Missing, Read, Unreadable };
 
 struct ListReading {
-  ListState state = ListState::missing;
+  ListState state = ListState::Missing;
   BackupList list;
 };
 
 ListReading readList(const FolderHandle& backup) {
   switch (backup.entryKind(kListName)) {
-    case EntryKind::missing:
-      return {ListState::missing, {}};
-    case EntryKind::file:
+    case EntryKind::Missing:
+      return {ListState::Missing, {}};
+    case EntryKind::File:
       break;
     default:
-      return {ListState::unreadable, {}};
+      return {ListState::Unreadable, {}};
   }
   const std::optional<SavedFile> file = readSavedFile(backup, kListName, kLongestList);
-  if (!file) return {ListState::unreadable, {}};
+  if (!file) return {ListState::Unreadable, {}};
   std::optional<BackupList> list = parseBackupList(file->bytes);
-  if (!list) return {ListState::unreadable, {}};
-  return {ListState::read, std::move(*list)};
+  if (!list) return {ListState::Unreadable, {}};
+  return {ListState::Read, std::move(*list)};
 }
 
 bool writeCopy(const FolderHandle& copies, const SavedFile& saved) {
@@ -82,14 +82,14 @@ Text presetBackupFolder(const Text& dataFolder) {
 
 BackupAddition addToPresetBackup(const Text& dataFolder, const FolderState& before) {
   BackupAddition addition;
-  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::create);
+  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::Create);
   if (!folders) return addition;
   const ListReading reading = readList(folders->backup);
-  if (reading.state == ListState::unreadable) return addition;
-  if (reading.state == ListState::read) addition.previousList = reading.list;
+  if (reading.state == ListState::Unreadable) return addition;
+  if (reading.state == ListState::Read) addition.previousList = reading.list;
   BackupList list = reading.list;
 
-  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::create);
+  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::Create);
   bool ok = copies.isOpen();
   for (const SavedFile& saved : before.saved) {
     if (!ok) break;
@@ -118,36 +118,36 @@ BackupAddition addToPresetBackup(const Text& dataFolder, const FolderState& befo
 
 bool takeBackBackupAddition(const Text& dataFolder, const BackupAddition& addition) {
   if (!addition.complete) return true;
-  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::fail);
+  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::Fail);
   if (!folders) return false;
   bool ok = true;
   if (addition.listWritten) {
     ok = addition.previousList ? writeList(folders->backup, *addition.previousList)
                                : folders->backup.removeFile(kListName);
   }
-  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::fail);
+  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::Fail);
   for (const Text& name : addition.copied) copies.removeFile(name);
   return ok;
 }
 
 bool hasPresetBackup(const Text& dataFolder) {
-  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::fail);
-  return folders && folders->backup.entryKind(kListName) != EntryKind::missing;
+  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::Fail);
+  return folders && folders->backup.entryKind(kListName) != EntryKind::Missing;
 }
 
 BackupReading readPresetBackup(const Text& dataFolder) {
   BackupReading result;
-  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::fail);
+  const std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::Fail);
   if (!folders) return result;
   const ListReading reading = readList(folders->backup);
-  if (reading.state == ListState::missing) return result;
-  result.status = BackupReading::Status::unreadable;
-  if (reading.state == ListState::unreadable) {
+  if (reading.state == ListState::Missing) return result;
+  result.status = BackupReading::Status::Unreadable;
+  if (reading.state == ListState::Unreadable) {
     result.failedName = kListName;
     return result;
   }
 
-  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::fail);
+  const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::Fail);
   std::uint64_t room = kMaxSavedBytes;
   for (const BackupList::Replaced& replaced : reading.list.replaced) {
     std::optional<SavedFile> copy = readSavedFile(copies, replaced.name, room);
@@ -162,19 +162,19 @@ BackupReading readPresetBackup(const Text& dataFolder) {
     result.state.saved.push_back(std::move(*copy));
   }
   result.state.absent = reading.list.created;
-  result.status = BackupReading::Status::read;
+  result.status = BackupReading::Status::Read;
   return result;
 }
 
 bool dropPresetBackup(const Text& dataFolder) {
-  std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::fail);
+  std::optional<BackupFolders> folders = openBackupFolders(dataFolder, MissingFolder::Fail);
   if (!folders) return true;  // no backup folder, so no backup
   const ListReading reading = readList(folders->backup);
   if (!folders->backup.removeFile(kListName)) return false;
   // From here on there is no backup; the rest only tidies up. Each folder is closed
   // before it is removed: Windows keeps a folder that is held open.
   {
-    const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::fail);
+    const FolderHandle copies = folders->backup.openChild(kCopiesFolder, MissingFolder::Fail);
     for (const BackupList::Replaced& replaced : reading.list.replaced)
       copies.removeFile(replaced.name);
   }

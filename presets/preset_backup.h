@@ -69,8 +69,8 @@ bool hasPresetBackup(const Text& dataFolder);
 // The backup as a folder state to put back: each replaced file with the bytes of its
 // copy and the attributes and times of the list, each created file as absent.
 struct BackupReading final {
-  enum class Status { none, read, unreadable };
-  Status status = Status::none;
+  enum class Status { None, Read, Unreadable };
+  Status status = Status::None;
   FolderState state;
   // With `unreadable`: the piece that could not be read, "list.txt" or the name of a
   // copy, below presetBackupFolder.

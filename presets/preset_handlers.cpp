@@ -23,21 +23,21 @@ const char* const kNoBackup = "没有可恢复的备份。";
 
 Text installMessage(int preset, const InstallResult& result) {
   switch (result.outcome) {
-    case InstallOutcome::installed:
+    case InstallOutcome::Installed:
       return gbk(preset == 1 ? "方案1已安装，原来的配置已备份，可点击“还原”恢复。"
                              : "方案2已安装，原来的配置已备份，可点击“还原”恢复。");
-    case InstallOutcome::unchanged:
+    case InstallOutcome::Unchanged:
       return presetUnchangedText(preset, {});
-    case InstallOutcome::noConfigFolder:
+    case InstallOutcome::NoConfigFolder:
       return gbk(kNoConfigFolder);
-    case InstallOutcome::failed:
+    case InstallOutcome::Failed:
       return concatText({gbk("安装失败，已恢复原来的配置："), result.file});
-    case InstallOutcome::failedAndNotRolledBack:
+    case InstallOutcome::FailedAndNotRolledBack:
       return concatText({gbk("安装失败，未能全部恢复原来的配置，请点击“还原”："), result.file});
-    case InstallOutcome::backupFailed:
+    case InstallOutcome::BackupFailed:
       return concatText(
           {gbk("无法备份原来的配置，没有安装。备份文件夹："), shownPath(result.file)});
-    case InstallOutcome::noSuchPreset:
+    case InstallOutcome::NoSuchPreset:
       break;
   }
   return {};
@@ -45,15 +45,15 @@ Text installMessage(int preset, const InstallResult& result) {
 
 Text restoreMessage(const RestoreResult& result) {
   switch (result.outcome) {
-    case RestoreOutcome::restored:
+    case RestoreOutcome::Restored:
       return gbk("已恢复安装方案前的配置。");
-    case RestoreOutcome::noBackup:
+    case RestoreOutcome::NoBackup:
       return gbk(kNoBackup);
-    case RestoreOutcome::noConfigFolder:
+    case RestoreOutcome::NoConfigFolder:
       return gbk(kNoConfigFolder);
-    case RestoreOutcome::failed:
+    case RestoreOutcome::Failed:
       return concatText({gbk("还原失败，备份仍然保留："), result.file});
-    case RestoreOutcome::restoredBackupKept:
+    case RestoreOutcome::RestoredBackupKept:
       return concatText({gbk("已恢复安装方案前的配置，但无法删除备份："), shownPath(result.file)});
   }
   return {};

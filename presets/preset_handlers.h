@@ -23,8 +23,9 @@ struct PresetPlaces final {
   // The user's data folder under which larkbox keeps its backup (system_state.h's
   // userDataFolder()).
   std::optional<Text> dataFolder;
-  // The game's executable, looked for among the running processes.
-  std::string gameProgram = "TslGame.exe";
+  // The game's executable, looked for among the running processes (the program's is
+  // ProgramConstants::gameProgram).
+  std::string gameProgram;
 };
 
 // 按钮EX1 (preset 1) and 按钮EX2 (preset 2). First works out what the preset would

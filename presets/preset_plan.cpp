@@ -20,13 +20,13 @@ const SavedFile* playersFile(const FolderState& player, const Text& name) {
 void planCreated(PlannedFile& planned, const ArchiveFile& file,
                  const std::optional<IniText>& preset, const IniSettingFilter& applies) {
   if (!planned.presetHasSettings) {
-    planned.change = PlannedChange::created;
+    planned.change = PlannedChange::Created;
     planned.bytes = file.bytes;
     return;
   }
   IniMerge merge = mergeIniSettings(IniText{}, *preset, applies);
   if (merge.changes.empty()) return;  // nothing the player's file may take
-  planned.change = PlannedChange::created;
+  planned.change = PlannedChange::Created;
   planned.bytes = applies ? writeIniText(merge.merged) : file.bytes;
   planned.settings = std::move(merge.changes);
 }
@@ -36,12 +36,12 @@ void planMerged(PlannedFile& planned, const SavedFile& mine, const std::optional
   if (!planned.presetHasSettings) return;  // the player's own file stays
   std::optional<IniText> player = readIniText(mine.bytes);
   if (!player) {
-    planned.change = PlannedChange::unreadable;
+    planned.change = PlannedChange::Unreadable;
     return;
   }
   IniMerge merge = mergeIniSettings(std::move(*player), *preset, applies);
   if (merge.changes.empty()) return;
-  planned.change = PlannedChange::merged;
+  planned.change = PlannedChange::Merged;
   planned.bytes = writeIniText(merge.merged);
   planned.settings = std::move(merge.changes);
 }
@@ -50,7 +50,7 @@ void planMerged(PlannedFile& planned, const SavedFile& mine, const std::optional
 
 bool PresetPlan::writesAnything() const {
   return std::any_of(files.begin(), files.end(), [](const PlannedFile& file) {
-    return file.change == PlannedChange::created || file.change == PlannedChange::merged;
+    return file.change == PlannedChange::Created || file.change == PlannedChange::Merged;
   });
 }
 

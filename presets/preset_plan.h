@@ -27,15 +27,15 @@
 namespace larkbox {
 
 enum class PlannedChange {
-  unchanged,   // the player's file stays as it is: nothing to change
-  created,     // the player has no such file: one is made
-  merged,      // the player's file takes the preset's settings
-  unreadable,  // the player's file is not text: it stays as it is
+  Unchanged,   // the player's file stays as it is: nothing to change
+  Created,     // the player has no such file: one is made
+  Merged,      // the player's file takes the preset's settings
+  Unreadable,  // the player's file is not text: it stays as it is
 };
 
 struct PlannedFile final {
   Text name;  // as the archive names it
-  PlannedChange change = PlannedChange::unchanged;
+  PlannedChange change = PlannedChange::Unchanged;
   // created, merged: the bytes the file will hold.
   std::string bytes;
   // created: the time the file is stamped with, the archive's own for the entry (a

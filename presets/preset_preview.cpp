@@ -66,12 +66,12 @@ void appendSettingLines(std::string& text, const std::vector<IniSettingChange>& 
     if (found != changes.end()) line(setting.label, setting.kind, *found);
   }
   for (const IniSettingChange* change : unnamed)
-    line(change->key, SettingValueKind::asWritten, *change);
+    line(change->key, SettingValueKind::AsWritten, *change);
 }
 
 void appendUnreadableLines(std::string& text, const PresetPlan& plan) {
   for (const PlannedFile& file : plan.files) {
-    if (file.change == PlannedChange::unreadable)
+    if (file.change == PlannedChange::Unreadable)
       text += gbkToUtf8(file.name) + " 不是可读取的文本，保持不变\n";
   }
 }
@@ -81,16 +81,16 @@ void appendUnreadableLines(std::string& text, const PresetPlan& plan) {
 std::string shownSettingValue(SettingValueKind kind, std::string_view value) {
   if (value.empty()) return "默认";
   switch (kind) {
-    case SettingValueKind::level:
+    case SettingValueKind::Level:
       return value == "0" ? "0（最低）" : std::string(value);
-    case SettingValueKind::onOff:
+    case SettingValueKind::OnOff:
       if (sameIniName(value, "True")) return "开";
       if (sameIniName(value, "False")) return "关";
       break;
-    case SettingValueKind::number:
+    case SettingValueKind::Number:
       if (const std::optional<double> number = readNumber(value)) return shownNumber(*number);
       break;
-    case SettingValueKind::asWritten:
+    case SettingValueKind::AsWritten:
       break;
   }
   return std::string(value);
@@ -99,7 +99,7 @@ std::string shownSettingValue(SettingValueKind kind, std::string_view value) {
 Text presetPreviewText(int preset, const PresetPlan& plan) {
   std::string text = "安装" + presetName(preset) + "将修改以下设置（当前 → 安装后）：\n";
   const auto written = [](const PlannedFile& file) {
-    return file.change == PlannedChange::created || file.change == PlannedChange::merged;
+    return file.change == PlannedChange::Created || file.change == PlannedChange::Merged;
   };
   for (const PlannedFile& file : plan.files) {
     if (written(file) && file.presetHasSettings && isPersonalSettingsFile(file.name))
@@ -113,7 +113,7 @@ Text presetPreviewText(int preset, const PresetPlan& plan) {
       continue;
     }
     text += gbkToUtf8(file.name) +
-            (file.change == PlannedChange::created ? "：新建，含 " : "：修改 ") +
+            (file.change == PlannedChange::Created ? "：新建，含 " : "：修改 ") +
             std::to_string(file.settings.size()) + " 项引擎设置\n";
   }
   if (emptyFilesCreated > 0)

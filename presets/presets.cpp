@@ -30,7 +30,7 @@ FolderHandle openConfigFolder(const Text& configFolder) {
 // Everything an install needs before it writes: the folder, the state of the preset's
 // names in it and the plan. `stop` is `installed` when all of it was read.
 struct PresetReading {
-  InstallResult stop{InstallOutcome::installed, {}};
+  InstallResult stop{InstallOutcome::Installed, {}};
   FolderHandle folder;
   FolderState before;
   PresetPlan plan;
@@ -41,12 +41,12 @@ PresetReading readForPreset(std::span<const unsigned char> archive, const Text& 
   PresetReading reading;
   reading.folder = openConfigFolder(configFolder);
   if (!reading.folder.isOpen()) {
-    reading.stop = {InstallOutcome::noConfigFolder, {}};
+    reading.stop = {InstallOutcome::NoConfigFolder, {}};
     return reading;
   }
   const ArchiveReading files = readArchiveFiles(MemoryBytes(archive));
   if (!files.complete) {
-    reading.stop = {InstallOutcome::failed,
+    reading.stop = {InstallOutcome::Failed,
                     files.failedEntry.empty() ? archiveName : files.failedEntry};
     return reading;
   }
@@ -54,7 +54,7 @@ PresetReading readForPreset(std::span<const unsigned char> archive, const Text& 
   for (const ArchiveFile& file : files.files) names.emplace_back(file.name);
   FolderStateReading before = readFolderState(reading.folder, names);
   if (!before.complete) {
-    reading.stop = {InstallOutcome::failed, before.failedName};
+    reading.stop = {InstallOutcome::Failed, before.failedName};
     return reading;
   }
   reading.before = std::move(before.state);
@@ -63,7 +63,7 @@ PresetReading readForPreset(std::span<const unsigned char> archive, const Text& 
 }
 
 bool isWritten(const PlannedFile& file) {
-  return file.change == PlannedChange::created || file.change == PlannedChange::merged;
+  return file.change == PlannedChange::Created || file.change == PlannedChange::Merged;
 }
 
 // The part of the state the plan writes over: what the backup keeps and a roll-back
@@ -87,7 +87,7 @@ FolderState writtenPart(const FolderState& before, const PresetPlan& plan) {
 bool writePlannedFile(const FolderHandle& folder, const PlannedFile& planned) {
   NewFile file(folder);
   return file.isOpen() && file.write(planned.bytes.data(), planned.bytes.size()) &&
-         (planned.change != PlannedChange::created || file.setTimes(planned.storedTime)) &&
+         (planned.change != PlannedChange::Created || file.setTimes(planned.storedTime)) &&
          file.commit(planned.name);
 }
 
@@ -96,61 +96,61 @@ bool writePlannedFile(const FolderHandle& folder, const PlannedFile& planned) {
 Text presetFolder(const Text& appDataFolder) { return concatText({appDataFolder, kConfigFolder}); }
 
 PresetPreview previewPreset(int n, const Text& appDataFolder) {
-  if (n != 1 && n != 2) return {false, {InstallOutcome::noSuchPreset, {}}, {}};
+  if (n != 1 && n != 2) return {false, {InstallOutcome::NoSuchPreset, {}}, {}};
   PresetReading reading =
       readForPreset(presetArchive(n), archiveName(n), presetFolder(appDataFolder));
-  if (reading.stop.outcome != InstallOutcome::installed) return {false, reading.stop, {}};
+  if (reading.stop.outcome != InstallOutcome::Installed) return {false, reading.stop, {}};
   return {true, {}, std::move(reading.plan)};
 }
 
 InstallResult installArchive(std::span<const unsigned char> archive, const Text& archiveName,
                              const Text& configFolder, const Text& dataFolder) {
   const PresetReading reading = readForPreset(archive, archiveName, configFolder);
-  if (reading.stop.outcome != InstallOutcome::installed) return reading.stop;
-  if (!reading.plan.writesAnything()) return {InstallOutcome::unchanged, {}};
+  if (reading.stop.outcome != InstallOutcome::Installed) return reading.stop;
+  if (!reading.plan.writesAnything()) return {InstallOutcome::Unchanged, {}};
 
   const FolderState before = writtenPart(reading.before, reading.plan);
   const BackupAddition backup = addToPresetBackup(dataFolder, before);
-  if (!backup.complete) return {InstallOutcome::backupFailed, presetBackupFolder(dataFolder)};
+  if (!backup.complete) return {InstallOutcome::BackupFailed, presetBackupFolder(dataFolder)};
 
   for (const PlannedFile& file : reading.plan.files) {
     if (!isWritten(file) || writePlannedFile(reading.folder, file)) continue;
     // Back to the folder as it was before the click, and the backup as it was.
     const PutBackResult rolledBack = putBackFolderState(reading.folder, before);
-    if (!rolledBack.complete) return {InstallOutcome::failedAndNotRolledBack, file.name};
+    if (!rolledBack.complete) return {InstallOutcome::FailedAndNotRolledBack, file.name};
     takeBackBackupAddition(dataFolder, backup);
-    return {InstallOutcome::failed, file.name};
+    return {InstallOutcome::Failed, file.name};
   }
-  return {InstallOutcome::installed, {}};
+  return {InstallOutcome::Installed, {}};
 }
 
 InstallResult installPreset(int n, const Text& appDataFolder, const Text& dataFolder) {
-  if (n != 1 && n != 2) return {InstallOutcome::noSuchPreset, {}};
+  if (n != 1 && n != 2) return {InstallOutcome::NoSuchPreset, {}};
   return installArchive(presetArchive(n), archiveName(n), presetFolder(appDataFolder), dataFolder);
 }
 
 RestoreResult restorePresetBackup(const Text& appDataFolder, const Text& dataFolder) {
   const BackupReading backup = readPresetBackup(dataFolder);
-  if (backup.status == BackupReading::Status::none) return {RestoreOutcome::noBackup, {}};
+  if (backup.status == BackupReading::Status::None) return {RestoreOutcome::NoBackup, {}};
   const FolderHandle folder = openConfigFolder(presetFolder(appDataFolder));
-  if (!folder.isOpen()) return {RestoreOutcome::noConfigFolder, {}};
-  if (backup.status == BackupReading::Status::unreadable)
-    return {RestoreOutcome::failed, backup.failedName};
+  if (!folder.isOpen()) return {RestoreOutcome::NoConfigFolder, {}};
+  if (backup.status == BackupReading::Status::Unreadable)
+    return {RestoreOutcome::Failed, backup.failedName};
 
   // The state just before the restore, to fall back on when it fails part-way.
   std::vector<Text> names = backup.state.absent;
   for (const SavedFile& saved : backup.state.saved) names.push_back(saved.name);
   const FolderStateReading current = readFolderState(folder, names);
-  if (!current.complete) return {RestoreOutcome::failed, current.failedName};
+  if (!current.complete) return {RestoreOutcome::Failed, current.failedName};
 
   const PutBackResult restored = putBackFolderState(folder, backup.state);
   if (!restored.complete) {
     putBackFolderState(folder, current.state);
-    return {RestoreOutcome::failed, restored.failedName};
+    return {RestoreOutcome::Failed, restored.failedName};
   }
   if (!dropPresetBackup(dataFolder))
-    return {RestoreOutcome::restoredBackupKept, presetBackupFolder(dataFolder)};
-  return {RestoreOutcome::restored, {}};
+    return {RestoreOutcome::RestoredBackupKept, presetBackupFolder(dataFolder)};
+  return {RestoreOutcome::Restored, {}};
 }
 
 }  // namespace larkbox

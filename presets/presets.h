@@ -26,17 +26,17 @@ namespace larkbox {
 Text presetFolder(const Text& appDataFolder);
 
 enum class InstallOutcome {
-  installed,               // every file the preset changes is written
-  unchanged,               // the preset changes nothing here: nothing was written
-  noSuchPreset,            // a number other than 1 or 2: nothing was done
-  noConfigFolder,          // presetFolder is not a folder: nothing was done
-  backupFailed,            // the backup could not be completed: the folder was not touched
-  failed,                  // a file could not be written; the folder is as it was before
-  failedAndNotRolledBack,  // a file could not be written, nor could every file be put back
+  Installed,               // every file the preset changes is written
+  Unchanged,               // the preset changes nothing here: nothing was written
+  NoSuchPreset,            // a number other than 1 or 2: nothing was done
+  NoConfigFolder,          // presetFolder is not a folder: nothing was done
+  BackupFailed,            // the backup could not be completed: the folder was not touched
+  Failed,                  // a file could not be written; the folder is as it was before
+  FailedAndNotRolledBack,  // a file could not be written, nor could every file be put back
 };
 
 struct InstallResult final {
-  InstallOutcome outcome = InstallOutcome::noSuchPreset;
+  InstallOutcome outcome = InstallOutcome::NoSuchPreset;
   // failed, failedAndNotRolledBack: the first file that could not be read or written,
   // as the archive names it ("Engine.ini"), or the archive's own name when the archive
   // could not be read. backupFailed: the backup folder (presetBackupFolder).
@@ -80,16 +80,16 @@ InstallResult installArchive(std::span<const unsigned char> archive, const Text&
                              const Text& configFolder, const Text& dataFolder);
 
 enum class RestoreOutcome {
-  restored,            // the folder is as before the first preset; the backup is gone
-  noBackup,            // there was nothing to restore: nothing was done
-  noConfigFolder,      // presetFolder is not a folder: nothing was done, the backup stays
-  failed,              // a file could not be put back; the backup stays, and the
+  Restored,            // the folder is as before the first preset; the backup is gone
+  NoBackup,            // there was nothing to restore: nothing was done
+  NoConfigFolder,      // presetFolder is not a folder: nothing was done, the backup stays
+  Failed,              // a file could not be put back; the backup stays, and the
                        // folder is put back as it was just before (as far as it can be)
-  restoredBackupKept,  // the folder is restored, but the backup could not be removed
+  RestoredBackupKept,  // the folder is restored, but the backup could not be removed
 };
 
 struct RestoreResult final {
-  RestoreOutcome outcome = RestoreOutcome::noBackup;
+  RestoreOutcome outcome = RestoreOutcome::NoBackup;
   // failed: the file that could not be put back, or the piece of the backup that
   // could not be read ("list.txt", "files\Engine.ini"). restoredBackupKept: the
   // backup folder.

@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "presets/system_state.h"
+#include "text/ascii.h"
 
 namespace larkbox {
 namespace {
@@ -20,16 +20,6 @@ constexpr std::size_t kLongestProcessName = 15;
 struct DirectoryCloser {
   void operator()(DIR* directory) const { ::closedir(directory); }
 };
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // The start of a small /proc file (the name, or the arguments up to a length that
 // holds any program path); what was read so far when the process goes away meanwhile,
@@ -59,11 +49,11 @@ bool processIs(const std::string& procFolder, std::string_view programName) {
   if (programName.size() <= kLongestProcessName) {
     std::string name = readProcFile(procFolder + "/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
-    if (equalIgnoringAsciiCase(name, programName)) return true;
+    if (equalsIgnoringAsciiCase(name, programName)) return true;
   }
   const std::string arguments = readProcFile(procFolder + "/cmdline");
   const std::string_view first(arguments.c_str());  // up to the first zero byte
-  return equalIgnoringAsciiCase(fileNameOf(first), programName);
+  return equalsIgnoringAsciiCase(fileNameOf(first), programName);
 }
 
 }  // namespace

@@ -48,21 +48,21 @@ bool notFound(DWORD error) {
 }
 
 // What was found at a name opened as itself.
-enum class Found { missing, plainFolder, plainFile, other };
+enum class Found { Missing, PlainFolder, PlainFile, Other };
 
 // Whether the object is a plain folder or file in the eyes of both its handle and its
 // path (Wine shows a folder link of its Unix side as a reparse point only by path).
 Found kindOf(const UniqueHandle& handle, const std::wstring& path) {
-  if (!handle) return notFound(::GetLastError()) ? Found::missing : Found::other;
+  if (!handle) return notFound(::GetLastError()) ? Found::Missing : Found::Other;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return Found::other;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return Found::Other;
   const DWORD byPath = ::GetFileAttributesW(path.c_str());
-  if (byPath == INVALID_FILE_ATTRIBUTES) return Found::other;
+  if (byPath == INVALID_FILE_ATTRIBUTES) return Found::Other;
   const DWORD either = info.dwFileAttributes | byPath;
-  if ((either & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Found::other;
+  if ((either & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Found::Other;
   const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (folder != ((byPath & FILE_ATTRIBUTE_DIRECTORY) != 0)) return Found::other;
-  return folder ? Found::plainFolder : Found::plainFile;
+  if (folder != ((byPath & FILE_ATTRIBUTE_DIRECTORY) != 0)) return Found::Other;
+  return folder ? Found::PlainFolder : Found::PlainFile;
 }
 
 // The configuration folder, links on its path followed (it is the user's own); made
@@ -89,8 +89,8 @@ std::optional<UniqueHandle> openOwnFolder(const std::wstring& path, bool create,
   UniqueHandle folder = openHandle(path, FILE_READ_ATTRIBUTES, kFolderSharing, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   const Found found = kindOf(folder, path);
-  missing = found == Found::missing;
-  if (found != Found::plainFolder) return std::nullopt;
+  missing = found == Found::Missing;
+  if (found != Found::PlainFolder) return std::nullopt;
   return folder;
 }
 
@@ -161,9 +161,9 @@ SettingsFileText readSettingsFile(const std::string& configFolder) {
   const UniqueHandle file = openHandle(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   const Found found = kindOf(file, filePath);
-  if (found == Found::missing) return result;
+  if (found == Found::Missing) return result;
   result.state = SettingsFileState::Unusable;
-  if (found != Found::plainFile || ::GetFileType(file.get()) != FILE_TYPE_DISK) return result;
+  if (found != Found::PlainFile || ::GetFileType(file.get()) != FILE_TYPE_DISK) return result;
   std::string text;
   char buffer[4096];
   while (true) {

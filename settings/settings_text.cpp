@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace larkbox {
 namespace {
 
@@ -9,17 +11,6 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -70,8 +61,8 @@ std::optional<std::string> iniValue(std::string_view text, std::string_view sect
   for (const std::string_view raw : splitLines(text)) {
     const Line line = readLine(raw);
     if (line.kind == Line::Kind::Section) {
-      inSection = sameName(line.name, section);
-    } else if (line.kind == Line::Kind::Setting && inSection && sameName(line.name, key)) {
+      inSection = equalsIgnoringAsciiCase(line.name, section);
+    } else if (line.kind == Line::Kind::Setting && inSection && equalsIgnoringAsciiCase(line.name, key)) {
       return std::string(line.value);
     }
   }
@@ -95,10 +86,10 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
   for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
     const Line line = readLine(lines[i]);
     if (line.kind == Line::Kind::Section) {
-      inSection = sameName(line.name, section);
+      inSection = equalsIgnoringAsciiCase(line.name, section);
       if (inSection && !insertAfter) insertAfter = i;
     } else if (line.kind == Line::Kind::Setting && inSection) {
-      if (sameName(line.name, key)) {
+      if (equalsIgnoringAsciiCase(line.name, key)) {
         replaced = i;
       } else {
         insertAfter = i;

@@ -4,6 +4,7 @@
 
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
+#include "text/ascii.h"
 
 namespace larkbox {
 namespace {
@@ -49,10 +50,9 @@ Text usableApiKey(const Text& text) {
 }
 
 Text usablePlatform(const Text& text) {
-  std::string platform(trimAllBlanks(text.view()));
+  std::string platform = asciiLowered(trimAllBlanks(text.view()));
   if (platform.empty() || platform.size() > kMaxPlatformBytes) return kDefaultPlatform;
-  for (char& c : platform) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char c : platform) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return kDefaultPlatform;
   }
   return Text(std::move(platform));

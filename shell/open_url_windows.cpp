@@ -7,21 +7,12 @@
 #include <string>
 
 #include "shell/open_url.h"
+#include "text/ascii.h"
 #include "text/gbk.h"
 
 namespace larkbox {
 
 namespace {
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
-  for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    const auto c = static_cast<unsigned char>(text[i]);
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : text[i];
-    if (lower != prefix[i]) return false;
-  }
-  return true;
-}
 
 // The shell puts the URL into the browser's registered command line, usually as "%1"
 // and sometimes without quotes. A quote, a blank or a control byte could then end the
@@ -49,7 +40,7 @@ std::string escapedForCommandLine(const std::string& url) {
 // is not examined; the shell reports its own problems.
 void openUrl(const Text& url, const std::string& /*opener*/) {
   const std::string& bytes = url.str();
-  if (!startsWithIgnoringCase(bytes, "http://") && !startsWithIgnoringCase(bytes, "https://"))
+  if (!startsWithIgnoringAsciiCase(bytes, "http://") && !startsWithIgnoringAsciiCase(bytes, "https://"))
     return;
   const std::u16string wide = gbkToUtf16(Text(escapedForCommandLine(bytes)));
   ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr,

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "text/gbk.h"
+#include "text/ascii.h"
 #include "web/web_request.h"
 
 namespace larkbox {
@@ -14,16 +15,6 @@ constexpr std::size_t kMaxIdBytes = 128;
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -115,7 +106,7 @@ std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::str
     headerBlock = end == std::string_view::npos ? std::string_view() : headerBlock.substr(end + 1);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos ||
-        !sameNameIgnoringCase(trimmed(line.substr(0, colon)), name)) {
+        !equalsIgnoringAsciiCase(trimmed(line.substr(0, colon)), name)) {
       continue;
     }
     const std::string_view value = trimmed(line.substr(colon + 1));

@@ -11,6 +11,7 @@
 #include "settings/user_settings.h"
 #include "stats/figure_rows.h"
 #include "stats/pubg_figures.h"
+#include "text/ascii.h"
 #include "text/gbk.h"
 
 namespace larkbox {
@@ -248,10 +249,7 @@ void showApiResult(LookUpContext& context, const ApiPlan& plan, const ApiResult&
 }  // namespace
 
 bool isPlaceholderHost(const Text& host) {
-  std::string name = host.str().substr(0, host.str().find(':'));
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  std::string name = asciiLowered(host.view().substr(0, host.view().find(':')));
   while (!name.empty() && name.back() == '.') name.pop_back();
   constexpr std::string_view kReserved = ".invalid";
   return name.empty() || name == kReserved.substr(1) ||

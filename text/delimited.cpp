@@ -16,10 +16,9 @@ Text expandQuotePlaceholder(const Text& marker) {
 }  // namespace
 
 Text textBetween(const Text& text, const Text& startMarker, const Text& endMarker,
-                 std::optional<int> start, bool caseSensitive) {
+                 std::optional<int> start, CaseMode mode) {
   const Text startText = expandQuotePlaceholder(startMarker);
   const Text endText = expandQuotePlaceholder(endMarker);
-  const CaseMode mode = caseSensitive ? CaseMode::Sensitive : CaseMode::IgnoreAsciiCase;
 
   int p1 = findText(text, startText, start.value_or(0), mode);
   if (p1 != -1) p1 += startText.length();

@@ -13,10 +13,11 @@ inline constexpr char kQuotePlaceholder[] = "#\xD2\xFD\xBA\xC5";
 
 // Bytes after the first startMarker (searched from start; left out: the first byte)
 // and before the first endMarker after it; empty when either is missing. Markers
-// ignore ASCII case unless caseSensitive is given as true. "#引号" in a marker
-// matches a double quote.
+// ignore ASCII case unless the mode says otherwise. "#引号" in a marker matches a
+// double quote.
 Text textBetween(const Text& text, const Text& startMarker, const Text& endMarker,
-                 std::optional<int> start = std::nullopt, bool caseSensitive = false);
+                 std::optional<int> start = std::nullopt,
+                 CaseMode mode = CaseMode::IgnoreAsciiCase);
 
 // Everything after the first ":" with spaces trimmed; empty without a ":".
 Text headerValue(const Text& line);

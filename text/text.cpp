@@ -3,6 +3,7 @@
 // counted from the place a scan starts, never guessed backwards.
 #include "text/text.h"
 
+#include "text/ascii.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr std::size_t npos = std::string_view::npos;
 inline bool isLead(unsigned char byte) { return byte >= 0x80; }
 
 inline unsigned char foldAscii(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+  return static_cast<unsigned char>(asciiLower(static_cast<char>(byte)));
 }
 
 inline unsigned char byteAt(std::string_view s, std::size_t i) {

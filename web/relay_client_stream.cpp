@@ -1,25 +1,15 @@
 #include "web/relay_client_stream.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
+
+#include "text/ascii.h"
 
 namespace larkbox {
 namespace {
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The value of a request head's Content-Length line; 0 without one; nothing when it is
 // not a plain decimal number (a head our client never writes).
@@ -27,7 +17,7 @@ std::optional<std::size_t> contentLength(std::string_view head) {
   constexpr std::string_view kName = "\r\ncontent-length:";
   for (std::size_t at = head.find("\r\n"); at != std::string_view::npos;
        at = head.find("\r\n", at + 2)) {
-    if (!startsWithIgnoringCase(head.substr(at), kName)) continue;
+    if (!startsWithIgnoringAsciiCase(head.substr(at), kName)) continue;
     std::string_view value = head.substr(at + kName.size());
     value = value.substr(0, value.find("\r\n"));
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -49,7 +39,7 @@ std::string originFormRequestLine(std::string_view line) {
   if (space == std::string_view::npos) return std::string(line);
   const std::string_view target = line.substr(space + 1);
   constexpr std::string_view kScheme = "http://";
-  if (!startsWithIgnoringCase(target, kScheme)) return std::string(line);
+  if (!startsWithIgnoringAsciiCase(target, kScheme)) return std::string(line);
   // The authority ends at the first "/", "?" or blank after the scheme.
   const std::size_t end = target.find_first_of("/? ", kScheme.size());
   std::string_view rest = end == std::string_view::npos ? std::string_view() : target.substr(end);
@@ -112,7 +102,7 @@ bool RelayClientStream::serveHead(std::string_view head, Step& step) {
   const std::size_t lineEnd = head.find("\r\n");
   const std::string_view line = head.substr(0, lineEnd);
   if (mode_ == RelayMode::Tunnel) {
-    if (!startsWithIgnoringCase(line, "CONNECT ")) return false;
+    if (!startsWithIgnoringAsciiCase(line, "CONNECT ")) return false;
     step.toClient += kTunnelReply;
     passing_ = true;
     return true;

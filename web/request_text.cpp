@@ -1,5 +1,6 @@
 #include "web/request_text.h"
 
+#include "text/ascii.h"
 #include "text/delimited.h"
 #include "web/cookies.h"
 #include "web/web_request.h"
@@ -51,7 +52,7 @@ Text withCookieLine(const Text& headers, const Text& cookies) {
 
 std::string takeUserAgentLine(std::vector<std::string>& lines) {
   for (auto line = lines.begin(); line != lines.end(); ++line) {
-    if (findText(Text(*line), "User-Agent:", std::nullopt, CaseMode::IgnoreAsciiCase) != 1) continue;
+    if (!startsWithIgnoringAsciiCase(*line, "User-Agent:")) continue;
     const std::string agent = headerValue(Text(*line)).str();
     lines.erase(line);
     return agent;
@@ -98,22 +99,6 @@ bool isPlainHostName(const Text& host) {
   }
   return true;
 }
-
-void HeaderBlock::addLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.substr(0, 5) == "HTTP/") {
-    block_.clear();
-    complete_ = false;
-  } else if (complete_) {
-    return;  // trailers after the body are not part of the block
-  }
-  if (line.empty()) complete_ = true;
-  if (block_.size() >= static_cast<std::size_t>(kRawHeaderRoom)) return;  // too long already
-  block_.append(line);
-  block_.append("\r\n");
-}
-
-Text HeaderBlock::rawHeaders() const { return rawHeadersFromBlock(block_); }
 
 Text rawHeadersFromBlock(const std::string& block) {
   // The block must fit with its terminating zero; a zero byte inside it ends it early,

@@ -52,24 +52,6 @@ std::string requestLinePath(const Text& path);
 // Whether a host text can name a host: letters, digits, ".", "-" and "_" only.
 bool isPlainHostName(const Text& host);
 
-// Collects the header block of the final response as curl hands over its lines:
-// a status line ("HTTP/...") starts a new block (interim, redirect and proxy answers
-// are dropped), every line is stored ending in "\r\n", the blank line ends the block
-// and lines after it (trailers) are ignored. Stops storing at kRawHeaderRoom bytes.
-class HeaderBlock final {
- public:
-  void addLine(std::string_view line);
-  // The block, or kRawHeaderRoom spaces when it has kRawHeaderRoom bytes or more or
-  // when no response line came at all.
-  Text rawHeaders() const;
-  // The block as collected (it stops growing once it is too long to fit).
-  const std::string& block() const { return block_; }
-
- private:
-  std::string block_;
-  bool complete_ = false;
-};
-
 // The raw header block as the caller gets it: the block, or kRawHeaderRoom spaces when
 // it is empty or has kRawHeaderRoom bytes or more (it would not fit the room with its
 // terminating zero).

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.h"
+#include "web/curl_header_block.h"
 #include "web/redirect_rule.h"
 #include "web/request_text.h"
 #include "web/tls_trust.h"
@@ -207,8 +209,7 @@ bool readTarget(const std::string& url, Target& target) {
   if (read) {
     const std::string name = scheme;
     target.secure = name == "https";
-    target.host = host;
-    for (char& c : target.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    target.host = asciiLowered(host);
     target.port = std::strtol(port, nullptr, 10);
     if (name != "http" && name != "https") return false;
   }
@@ -264,8 +265,7 @@ void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, 
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
 }
 
-// A redirected POST becomes a GET without body on 301, 302 and 303, as browsers and
-// the platform client do; 307 and 308 keep method and body.
+// A redirected request that does not keep its method and body (keepsMethodAndBody).
 void turnIntoGet(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -319,10 +319,6 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
   return end;
 }
 
-bool isFollowedStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 }  // namespace
 
 TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) {
@@ -365,7 +361,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
-    if (result.end != TransferEnd::Complete || !isFollowedStatus(status)) break;
+    if (result.end != TransferEnd::Complete || !isFollowedStatus(result.status)) break;
 
     const char* location = nullptr;
     curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
@@ -378,7 +374,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     }
     url = location;
     current = next;
-    if (status != 307 && status != 308) turnIntoGet(easy.get());
+    if (!keepsMethodAndBody(result.status)) turnIntoGet(easy.get());
   }
   result.body = std::move(exchange.body);
   result.headerBlock = exchange.headers.block();

@@ -47,10 +47,6 @@ using Clock = std::chrono::steady_clock;
 // handshake, record headers, chunk framing, a read's worth ahead of WinINet.
 constexpr std::uint64_t kFramingAllowance = 64 * 1024;
 
-bool isFollowedStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // The relay's mode and where it connects, for a hop.
 RelayMode relayModeFor(const HopTarget& target, const TransferRequest& request) {
   if (target.secure) return RelayMode::Tunnel;
@@ -192,9 +188,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
       result.end = TransferEnd::RedirectRefused;
       return result;
     }
-    // 301, 302 and 303 turn a request with a body into a GET without one, as
-    // browsers do; 307 and 308 keep both.
-    if (answer.status != 307 && answer.status != 308) {
+    if (!keepsMethodAndBody(answer.status)) {
       verb = "GET";
       sendBody = false;
     }

@@ -47,7 +47,7 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
   transfer.verb = request.method == Method::Post ? "POST" : "GET";
 
   transfer.version = HttpVersion::Http11;
-  transfer.redirects = request.noRedirect ? RedirectRule::Never : request.redirects;
+  transfer.redirects = request.redirects;
   transfer.maxRedirects = 20;
   transfer.limits = withBodyCap(transfer.limits, request.maxBodyBytes);
   // Only plain http goes through the proxy of an "http=" list; https, and an "http="

@@ -29,12 +29,11 @@
 //                    kDefaultUserAgent.
 //   returnedLocation the caller's location text as it stands before the call: kept when
 //                    it is not empty and the response names no Location.
-//   noRedirect       true: a 3xx response is returned as it stands.
-//   redirects        which redirects are followed when noRedirect is false: AnyHost (an
-//                    http page may move up to https, an https page never down to http;
-//                    a refused hop ends the exchange with that redirect's own response)
-//                    or SameHostAndPort (the same, and only to the first request's host
-//                    and port).
+//   redirects        which redirects are followed: AnyHost (an http page may move up to
+//                    https, an https page never down to http; a refused hop ends the
+//                    exchange with that redirect's own response), SameHostAndPort (the
+//                    same, and only to the first request's host and port), or Never (a
+//                    3xx response is returned as it stands).
 //   postBytes        body as bytes; when empty and a body is sent, postText's bytes.
 //   proxy            when given (even empty) the proxy list is "http=" and the text:
 //                    plain-http requests go through that proxy, https requests and an
@@ -100,7 +99,6 @@ struct WebRequest final {
   Text cookies;
   Text headers;
   Text returnedLocation;
-  bool noRedirect = false;
   RedirectRule redirects = RedirectRule::AnyHost;
   Bytes postBytes;
   std::optional<Text> proxy;

@@ -1,9 +1,11 @@
 #include "web/wininet_hop_windows.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <vector>
+
+#include "text/ascii.h"
+#include "web/redirect_rule.h"
 
 namespace larkbox {
 namespace {
@@ -14,20 +16,6 @@ struct HandleCloser {
   void operator()(void* handle) const { InternetCloseHandle(handle); }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-bool isFollowedStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(prefix[i]);
-    if (std::tolower(a) != std::tolower(b)) return false;
-  }
-  return true;
-}
 
 // Whether WinINet can send a line as it stands: a name, a colon and a value. A name
 // with nothing after the colon would make WinINet delete the header of that name, and
@@ -46,7 +34,7 @@ std::string headerText(const std::string& verb, const std::vector<std::string>& 
   std::string text;
   const bool callerCacheControl = std::any_of(
       lines.begin(), lines.end(),
-      [](const std::string& line) { return startsWithIgnoringCase(line, "Cache-Control:"); });
+      [](const std::string& line) { return startsWithIgnoringAsciiCase(line, "Cache-Control:"); });
   if (verb != "GET" && !callerCacheControl) text += "Cache-Control:\r\n";
   for (const std::string& line : lines) {
     if (isSendableLine(line)) text += line + "\r\n";

@@ -1,5 +1,7 @@
 #include "web/wininet_target_windows.h"
 
+#include "text/ascii.h"
+
 namespace larkbox {
 
 bool readHopTarget(const std::string& url, HopTarget& target) {
@@ -17,10 +19,7 @@ bool readHopTarget(const std::string& url, HopTarget& target) {
     return at == nullptr ? std::string() : std::string(at, length);
   };
   target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  target.host = piece(parts.lpszHostName, parts.dwHostNameLength);
-  for (char& c : target.host) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  target.host = asciiLowered(piece(parts.lpszHostName, parts.dwHostNameLength));
   target.port = parts.nPort;
   target.user = piece(parts.lpszUserName, parts.dwUserNameLength);
   target.password = piece(parts.lpszPassword, parts.dwPasswordLength);

@@ -96,8 +96,8 @@ bool installByMerging(int preset) {
   const larkbox::PresetPlan plan = larkbox::planPresetFiles(files.files, player.state);
   bool written = true;
   for (const larkbox::PlannedFile& file : plan.files) {
-    if (file.change == larkbox::PlannedChange::created ||
-        file.change == larkbox::PlannedChange::merged)
+    if (file.change == larkbox::PlannedChange::Created ||
+        file.change == larkbox::PlannedChange::Merged)
       written = writeWhole(folders().written(), file.name, file.bytes) && written;
   }
   return written;

@@ -155,9 +155,9 @@ void plantTarget() {
   const fs::path& target = paths().target;
   larkbox::testing::removeAll(target);
   fs::create_directory(target);
-  plantLink(target / "link_file", "../bait_file", LinkKind::file);
-  plantLink(target / "link_dir", "../bait_folder", LinkKind::folder);
-  plantLink(target / "link_missing", "../bait_missing", LinkKind::file);
+  plantLink(target / "link_file", "../bait_file", LinkKind::File);
+  plantLink(target / "link_dir", "../bait_folder", LinkKind::Folder);
+  plantLink(target / "link_missing", "../bait_missing", LinkKind::File);
   plantedNames = namesIn(target);
 }
 
@@ -171,8 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     planted = true;
   }
   writeFile(paths().archive, data, size);
-  const int result = larkbox::extractArchive(paths().archiveText, paths().targetText);
-  if (result != larkbox::kArchiveUnpacked && result != larkbox::kUnpackFailed) std::abort();
+  const larkbox::UnpackOutcome outcome =
+      larkbox::extractArchive(paths().archiveText, paths().targetText);
+  if (outcome == larkbox::UnpackOutcome::NoArchive) std::abort();
   abortUnlessOnlyExpectedNames();
   if (!targetAsPlanted()) plantTarget();
   return 0;

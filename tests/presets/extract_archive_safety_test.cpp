@@ -54,7 +54,7 @@ class Layout {
   fs::path archive() const { return temp_.path() / "archive.zip"; }
   fs::path target() const { return temp_.path() / "target"; }
   fs::path outside() const { return temp_.path() / "outside"; }
-  int extract() const {
+  UnpackOutcome extract() const {
     return extractArchive(Text(archive().string()), Text(target().string() + "\\"));
   }
 
@@ -68,26 +68,26 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
     // Plants the row's link; false when this system cannot make one.
     std::function<bool(const Layout&)> plant;
     std::vector<BuiltEntry> entries;
-    int expected;
+    UnpackOutcome expected;
     std::function<void(const Layout&)> check;
   };
   const Row rows[] = {
       {"file link: the link itself is replaced",
        [](const Layout& l) {
-         return plantLink(l.target() / "Engine.ini", l.outside() / "secret.ini", LinkKind::file);
+         return plantLink(l.target() / "Engine.ini", l.outside() / "secret.ini", LinkKind::File);
        },
        {{"Engine.ini", "preset engine"}},
-       kArchiveUnpacked,
+       UnpackOutcome::Unpacked,
        [](const Layout& l) {
          EXPECT_FALSE(isLink(l.target() / "Engine.ini"));
          EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine");
        }},
       {"dangling link: replaced, its target never created",
        [](const Layout& l) {
-         return plantLink(l.target() / "Game.ini", l.outside() / "new.ini", LinkKind::file);
+         return plantLink(l.target() / "Game.ini", l.outside() / "new.ini", LinkKind::File);
        },
        {{"Game.ini", "preset game"}},
-       kArchiveUnpacked,
+       UnpackOutcome::Unpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Game.ini"), "preset game"); }},
       {"hard link to an outside file: the name is replaced, the file kept",
        [](const Layout& l) {
@@ -96,23 +96,23 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
          return !error;
        },
        {{"Engine.ini", "preset engine"}},
-       kArchiveUnpacked,
+       UnpackOutcome::Unpacked,
        [](const Layout& l) { EXPECT_EQ(readFile(l.target() / "Engine.ini"), "preset engine"); }},
       {"folder link at a file entry's name",
        [](const Layout& l) {
-         return plantLink(l.target() / "Engine.ini", l.outside() / "folder", LinkKind::folder);
+         return plantLink(l.target() / "Engine.ini", l.outside() / "folder", LinkKind::Folder);
        },
        {{"Engine.ini", "preset engine"}},
-       kFolderLinkAtAFileNameIsReplaced ? kArchiveUnpacked : kUnpackFailed,
+       kFolderLinkAtAFileNameIsReplaced ? UnpackOutcome::Unpacked : UnpackOutcome::Failed,
        [](const Layout& l) {
          EXPECT_EQ(isLink(l.target() / "Engine.ini"), !kFolderLinkAtAFileNameIsReplaced);
        }},
       {"folder link on a file entry's way stops the run",
        [](const Layout& l) {
-         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::folder);
+         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::Folder);
        },
        {{"first.ini", "written"}, {"sub/Game.ini", "escaped"}, {"after.ini", "not reached"}},
-       kUnpackFailed,
+       UnpackOutcome::Failed,
        [](const Layout& l) {
          EXPECT_EQ(readFile(l.target() / "first.ini"), "written");
          EXPECT_FALSE(fs::exists(l.target() / "after.ini"));
@@ -120,28 +120,28 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
        }},
       {"folder link under a directory entry",
        [](const Layout& l) {
-         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::folder);
+         return plantLink(l.target() / "sub", l.outside() / "folder", LinkKind::Folder);
        },
        {{"sub/deeper/", ""}},
-       kUnpackFailed,
+       UnpackOutcome::Failed,
        [](const Layout&) {}},
       {"folder link deeper down, below a real folder",
        [](const Layout& l) {
          fs::create_directory(l.target() / "real");
-         return plantLink(l.target() / "real" / "sub", l.outside() / "folder", LinkKind::folder);
+         return plantLink(l.target() / "real" / "sub", l.outside() / "folder", LinkKind::Folder);
        },
        {{"real/sub/x/Game.ini", "escaped"}},
-       kUnpackFailed,
+       UnpackOutcome::Failed,
        [](const Layout&) {}},
       // Kept on purpose: a link is refused even when it points back inside the target,
       // since telling the two apart would mean following it.
       {"folder link that stays inside the target is refused too",
        [](const Layout& l) {
          fs::create_directory(l.target() / "real");
-         return plantLink(l.target() / "alias", l.target() / "real", LinkKind::folder);
+         return plantLink(l.target() / "alias", l.target() / "real", LinkKind::Folder);
        },
        {{"alias/Game.ini", "through the alias"}},
-       kUnpackFailed,
+       UnpackOutcome::Failed,
        [](const Layout& l) { EXPECT_TRUE(fs::is_empty(l.target() / "real")); }},
   };
   std::string notPlanted;
@@ -182,7 +182,7 @@ TEST(ExtractArchiveLinks, FolderLinksOfWinesLinuxSideAreNeverEntered) {
     const auto before = detailedSnapshot(root / "target");
     EXPECT_EQ(extractArchive(Text((root / "archive.zip").string()),
                              Text((root / "target").string() + "\\")),
-              kUnpackFailed);
+              UnpackOutcome::Failed);
     EXPECT_TRUE(fs::is_empty(root / "outside" / "folder"));
     EXPECT_EQ(detailedSnapshot(root / "target"), before);
   }
@@ -229,7 +229,7 @@ TEST(ExtractArchiveFailedEntry, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile
                                 {"Scalability.ini", "not reached"}});
     const auto engineBefore = detailedSnapshot(layout.target())["Engine.ini"];
 
-    EXPECT_EQ(layout.extract(), kUnpackFailed);
+    EXPECT_EQ(layout.extract(), UnpackOutcome::Failed);
     const auto after = detailedSnapshot(layout.target());
     EXPECT_EQ(after.at("Engine.ini"), engineBefore);  // bytes, mode and time
     EXPECT_EQ(readFile(layout.target() / "first.ini"), "unpacked before the failure");
@@ -270,28 +270,28 @@ TEST(ExtractArchiveBombs, CapsAndSharedDataAreRefusedBeforeAnythingIsWritten) {
   struct Row {
     const char* label;
     std::function<std::vector<BuiltEntry>()> entries;  // built when the row runs
-    int expected;
+    UnpackOutcome expected;
   };
   const Row rows[] = {
       {"one entry one byte past the bytes cap", [] { return zeroEntries({kMaxUnpackedBytes + 1}); },
-       kUnpackFailed},
+       UnpackOutcome::Failed},
       {"entries that add up to one byte past the bytes cap",
        [] {
          return zeroEntries({half, half + 1});
        },
-       kUnpackFailed},
+       UnpackOutcome::Failed},
       {"entries that add up to the bytes cap",
        [] {
          return zeroEntries({half, half});
        },
-       kArchiveUnpacked},
+       UnpackOutcome::Unpacked},
       {"one entry past the entry cap", [] { return manyEntries(kMaxArchiveEntries + 1); },
-       kUnpackFailed},
-      {"the entry cap", [] { return manyEntries(kMaxArchiveEntries); }, kArchiveUnpacked},
+       UnpackOutcome::Failed},
+      {"the entry cap", [] { return manyEntries(kMaxArchiveEntries); }, UnpackOutcome::Unpacked},
       {"twenty names sharing one 1 MiB stream",
-       [] { return sharedStream(std::string(1024 * 1024, '\0'), 20); }, kUnpackFailed},
+       [] { return sharedStream(std::string(1024 * 1024, '\0'), 20); }, UnpackOutcome::Failed},
       {"two names sharing one small stream, well under the caps",
-       [] { return sharedStream("tiny", 1); }, kUnpackFailed},
+       [] { return sharedStream("tiny", 1); }, UnpackOutcome::Failed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -301,7 +301,7 @@ TEST(ExtractArchiveBombs, CapsAndSharedDataAreRefusedBeforeAnythingIsWritten) {
     writeZip(layout.archive(), entries);
     const auto before = detailedSnapshot(layout.target());
     EXPECT_EQ(layout.extract(), row.expected);
-    if (row.expected == kUnpackFailed) {
+    if (row.expected == UnpackOutcome::Failed) {
       EXPECT_EQ(detailedSnapshot(layout.target()), before);
     } else {
       const auto unpacked = std::distance(fs::directory_iterator(layout.target()), {});

@@ -68,7 +68,7 @@ TEST_F(ExtractArchiveTest, NoArchiveGivesMinusOneAndCreatesNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     const auto before = snapshot(temp_.path());
-    EXPECT_EQ(extractArchive(row.archive, row.folder), kNoArchive);
+    EXPECT_EQ(extractArchive(row.archive, row.folder), UnpackOutcome::NoArchive);
     EXPECT_EQ(snapshot(temp_.path()), before);
   }
 }
@@ -84,7 +84,7 @@ TEST_F(ExtractArchiveTest, FilesThatAreNotZipArchivesGiveZero) {
   for (const std::string& bytes : rows) {
     SCOPED_TRACE(bytes.size());
     writeFile(archive(), bytes);
-    EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+    EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Failed);
     EXPECT_TRUE(snapshot(target()).empty());
   }
 }
@@ -100,7 +100,7 @@ TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBefor
   const std::size_t central = static_cast<unsigned char>(plain[end + 16]) |
                               static_cast<unsigned char>(plain[end + 17]) << 8;
   writeFile(archive(), plain);  // unchanged, it unpacks
-  ASSERT_EQ(extractArchive(text(archive()), text(temp_.path() / "control")), kArchiveUnpacked);
+  ASSERT_EQ(extractArchive(text(archive()), text(temp_.path() / "control")), UnpackOutcome::Unpacked);
   struct Row {
     const char* label;
     std::function<void(std::string&)> change;
@@ -138,7 +138,7 @@ TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBefor
     std::string bytes = plain;
     row.change(bytes);
     writeFile(archive(), bytes);
-    EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+    EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Failed);
     EXPECT_TRUE(snapshot(target()).empty());
   }
 }
@@ -151,7 +151,7 @@ TEST_F(ExtractArchiveTest, ReadsCommentsEmptyEntriesAndNamesInUtf8OrGbk) {
                                           {"empty-deflated.ini", ""},
                                           {"empty-stored.ini", "", kStoredMethod}},
                                          "an archive comment"));
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Unpacked);
   EXPECT_EQ(readFile(target() / utf8Path(utf8Name)), "utf-8");
   EXPECT_EQ(readFile(target() / utf8Path("\xe9\x85\x8d\xe7\xbd\xae.ini")), "gbk");  // 配置.ini
   EXPECT_TRUE(fs::is_regular_file(target() / "empty-deflated.ini"));
@@ -164,7 +164,7 @@ TEST_F(ExtractArchiveTest, CreatesTheMissingFolderChainAndUnpacks) {
   const fs::path deep = target() / "one" / "two";
   // Without a trailing backslash, and with the program's separators.
   const Text folder(target().string() + "\\one\\two");
-  EXPECT_EQ(extractArchive(text(archive()), folder), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), folder), UnpackOutcome::Unpacked);
   EXPECT_EQ(readFile(deep / "a.txt"), "alpha");
   EXPECT_EQ(readFile(deep / "b.txt"), std::string(100000, 'b'));
 }
@@ -172,25 +172,25 @@ TEST_F(ExtractArchiveTest, CreatesTheMissingFolderChainAndUnpacks) {
 TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
   writeZip(archive(), {{"a.txt", "alpha"}});
   writeFile(temp_.path() / "plain", "a file in the way");
-  EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), kUnpackFailed);
+  EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), UnpackOutcome::Failed);
   EXPECT_EQ(readFile(temp_.path() / "plain"), "a file in the way");
   // Climbing out of a folder that does not exist never creates that folder.
   const Text climb(temp_.path().string() + "\\missing\\..\\other");
   EXPECT_EQ(extractArchive(text(archive()), climb),
-            kClimbsOutOfMissingFolders ? kArchiveUnpacked : kUnpackFailed);
+            kClimbsOutOfMissingFolders ? UnpackOutcome::Unpacked : UnpackOutcome::Failed);
   EXPECT_FALSE(fs::exists(temp_.path() / "missing"));
   fs::remove_all(temp_.path() / "other");
   // Through a folder that exists, ".." works as the operating system resolves it.
   fs::create_directory(temp_.path() / "present");
   const Text through(temp_.path().string() + "\\present\\..\\other");
-  EXPECT_EQ(extractArchive(text(archive()), through), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), through), UnpackOutcome::Unpacked);
   EXPECT_EQ(readFile(temp_.path() / "other" / "a.txt"), "alpha");
 }
 
 TEST_F(ExtractArchiveTest, FollowsCentralDirectoryOrderAndStampsStoredTimeAsUtc) {
   writeZip(archive(), {{"z.ini", "zz", kDeflatedMethod, {2017, 10, 31, 11, 57, 40}},
                        {"a.ini", "aa", kDeflatedMethod, {2017, 10, 31, 12, 25, 2}}});
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Unpacked);
   EXPECT_EQ(modificationTime(target() / "z.ini"), utcSeconds(2017, 10, 31, 11, 57, 40));
   EXPECT_EQ(modificationTime(target() / "a.ini"), utcSeconds(2017, 10, 31, 12, 25, 2));
   EXPECT_EQ(testing::accessTime(target() / "a.ini"), utcSeconds(2017, 10, 31, 12, 25, 2));
@@ -201,7 +201,7 @@ TEST_F(ExtractArchiveTest, DirectoryEntriesAndNestedNames) {
                        {"deep/er/file.txt", "nested"},
                        {"a/./b/../c.txt", "resolved inside"},
                        {"win\\style.txt", "backslash separates"}});
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Unpacked);
   EXPECT_TRUE(fs::is_directory(target() / "empty"));
   EXPECT_EQ(readFile(target() / "deep" / "er" / "file.txt"), "nested");
   EXPECT_EQ(readFile(target() / "a" / "c.txt"), "resolved inside");
@@ -217,7 +217,7 @@ TEST_F(ExtractArchiveTest, HostileNamesAreRefusedBeforeAnythingIsWritten) {
     SCOPED_TRACE(name);
     writeZip(archive(), {{"first.txt", "harmless"}, {name, "escaped"}});
     const auto before = snapshot(temp_.path());
-    EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+    EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Failed);
     EXPECT_EQ(snapshot(temp_.path()), before);
     EXPECT_FALSE(fs::exists("/abs"));
   }
@@ -227,7 +227,7 @@ TEST_F(ExtractArchiveTest, UnwritableEntryStopsTheRunAndKeepsEarlierOnes) {
   writeZip(archive(), {{"1.txt", "new"}, {"2.txt", "new"}, {"3.txt", "new"}});
   fs::create_directories(target() / "2.txt");  // cannot be opened as a file
   writeFile(target() / "3.txt", "old");
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Failed);
   EXPECT_EQ(readFile(target() / "1.txt"), "new");
   EXPECT_EQ(readFile(target() / "3.txt"), "old");
 }
@@ -240,7 +240,7 @@ TEST_F(ExtractArchiveTest, CorruptDataGivesZero) {
   ASSERT_NE(at, std::string::npos);
   bytes[at + 10] = 'X';  // stored data no longer matches its CRC
   writeFile(archive(), bytes);
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kUnpackFailed);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Failed);
 }
 
 // An archive unpacked into its own folder, holding an entry of its own name. POSIX
@@ -256,18 +256,18 @@ TEST_F(ExtractArchiveTest, EntryNamedLikeTheArchiveItself) {
   const std::string archiveBytes = readFile(self);
   const UnpackResult result = unpackArchive(text(self), targetText());
 #ifdef _WIN32
-  const bool replaced = result.result == kArchiveUnpacked;
+  const bool replaced = result.outcome == UnpackOutcome::Unpacked;
 #else
   const bool replaced = true;
 #endif
   EXPECT_EQ(readFile(target() / "before.ini"), "b");
   if (replaced) {
-    EXPECT_EQ(result.result, kArchiveUnpacked);
+    EXPECT_EQ(result.outcome, UnpackOutcome::Unpacked);
     EXPECT_EQ(readFile(self), "not an archive");
     EXPECT_EQ(readFile(target() / "after.ini"), "a");
     EXPECT_EQ(snapshot(target()).size(), 3u);
   } else {
-    EXPECT_EQ(result.result, kUnpackFailed);
+    EXPECT_EQ(result.outcome, UnpackOutcome::Failed);
     EXPECT_EQ(result.failedEntry, Text("self.zip"));
     EXPECT_EQ(readFile(self), archiveBytes);
     EXPECT_EQ(snapshot(target()).size(), 2u);
@@ -279,7 +279,7 @@ TEST_F(ExtractArchiveTest, ReadOnlyFileIsReplacedAndMadeWritable) {
   fs::create_directory(target());
   writeFile(target() / "ro.ini", "stale");
   testing::makeReadOnly(target() / "ro.ini");
-  EXPECT_EQ(extractArchive(text(archive()), targetText()), kArchiveUnpacked);
+  EXPECT_EQ(extractArchive(text(archive()), targetText()), UnpackOutcome::Unpacked);
   EXPECT_EQ(readFile(target() / "ro.ini"), "fresh");
   EXPECT_FALSE(isReadOnly(target() / "ro.ini"));
 }

@@ -32,7 +32,7 @@ std::optional<larkbox::IniText> readBack(std::string_view bytes) {
 // U+FFFD there), so merging again would see another value: no such pair is checked
 // for that.
 bool writesExactly(const larkbox::IniText& player, std::string_view preset) {
-  if (player.encoding() != larkbox::IniEncoding::utf16LeWithMark) return true;
+  if (player.encoding() != larkbox::IniEncoding::Utf16LeWithMark) return true;
   for (const char c : preset) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }

@@ -71,15 +71,15 @@ std::vector<std::pair<std::string, LineEnd>> linesOf(const IniText& text) {
 
 TEST(IniText, LinesKeepTheirOwnEnds) {
   const IniText text = readIniText("\xEF\xBB\xBF[A]\r\nk=v\nlast").value();
-  EXPECT_EQ(text.encoding(), IniEncoding::utf8WithMark);
+  EXPECT_EQ(text.encoding(), IniEncoding::Utf8WithMark);
   EXPECT_EQ(linesOf(text),
             (std::vector<std::pair<std::string, LineEnd>>{
-                {"[A]", LineEnd::crlf}, {"k=v", LineEnd::lf}, {"last", LineEnd::none}}));
-  EXPECT_EQ(text.newLineEnd(), LineEnd::crlf);
-  EXPECT_EQ(readIniText("a\nb\r\n")->newLineEnd(), LineEnd::lf);
-  EXPECT_EQ(readIniText("no end")->newLineEnd(), LineEnd::crlf);  // the game's own
+                {"[A]", LineEnd::Crlf}, {"k=v", LineEnd::Lf}, {"last", LineEnd::None}}));
+  EXPECT_EQ(text.newLineEnd(), LineEnd::Crlf);
+  EXPECT_EQ(readIniText("a\nb\r\n")->newLineEnd(), LineEnd::Lf);
+  EXPECT_EQ(readIniText("no end")->newLineEnd(), LineEnd::Crlf);  // the game's own
   const IniText wide = readIniText(utf16Le("[A]\r\nName=云雀\r\n")).value();
-  EXPECT_EQ(wide.encoding(), IniEncoding::utf16LeWithMark);
+  EXPECT_EQ(wide.encoding(), IniEncoding::Utf16LeWithMark);
   EXPECT_EQ(wide.line(1), "Name=云雀");
 }
 
@@ -109,23 +109,23 @@ TEST(IniText, LinesReadAsTheEngineReadsThem) {
     const char* value;
   };
   const Row rows[] = {
-      {"", IniLineKind::blank, "", ""},
-      {" \t", IniLineKind::blank, "", ""},
-      {"; sg.ShadowQuality=3", IniLineKind::comment, "", ""},
-      {"  ;x", IniLineKind::comment, "", ""},
-      {"[Core.System]", IniLineKind::section, "Core.System", ""},
-      {" [/Script/TslGame.TslGameUserSettings]\t", IniLineKind::section,
+      {"", IniLineKind::Blank, "", ""},
+      {" \t", IniLineKind::Blank, "", ""},
+      {"; sg.ShadowQuality=3", IniLineKind::Comment, "", ""},
+      {"  ;x", IniLineKind::Comment, "", ""},
+      {"[Core.System]", IniLineKind::Section, "Core.System", ""},
+      {" [/Script/TslGame.TslGameUserSettings]\t", IniLineKind::Section,
        "/Script/TslGame.TslGameUserSettings", ""},
-      {"[]", IniLineKind::section, "", ""},
-      {"[open", IniLineKind::other, "", ""},
-      {"sg.ShadowQuality=3", IniLineKind::setting, "sg.ShadowQuality", "3"},
-      {"  Gamma = 100.000000 ", IniLineKind::setting, "Gamma", "100.000000"},
-      {"+Paths=../Content", IniLineKind::setting, "+Paths", "../Content"},
-      {"!Paths=ClearArray", IniLineKind::setting, "!Paths", "ClearArray"},
-      {"Key=a=b", IniLineKind::setting, "Key", "a=b"},
-      {"Empty=", IniLineKind::setting, "Empty", ""},
-      {"=no key", IniLineKind::other, "", ""},
-      {"just words", IniLineKind::other, "", ""},
+      {"[]", IniLineKind::Section, "", ""},
+      {"[open", IniLineKind::Other, "", ""},
+      {"sg.ShadowQuality=3", IniLineKind::Setting, "sg.ShadowQuality", "3"},
+      {"  Gamma = 100.000000 ", IniLineKind::Setting, "Gamma", "100.000000"},
+      {"+Paths=../Content", IniLineKind::Setting, "+Paths", "../Content"},
+      {"!Paths=ClearArray", IniLineKind::Setting, "!Paths", "ClearArray"},
+      {"Key=a=b", IniLineKind::Setting, "Key", "a=b"},
+      {"Empty=", IniLineKind::Setting, "Empty", ""},
+      {"=no key", IniLineKind::Other, "", ""},
+      {"just words", IniLineKind::Other, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -143,7 +143,7 @@ TEST(IniText, NamesMatchWithoutAsciiCase) {
   EXPECT_FALSE(sameIniName("Path", "Paths"));
 }
 
-enum class Filter { everything, allowList };
+enum class Filter { Everything, AllowList };
 
 struct MergeRow {
   const char* what;
@@ -162,7 +162,7 @@ void checkMerges(const std::vector<MergeRow>& rows) {
     ASSERT_TRUE(player && preset);
     const IniMerge merge = mergeIniSettings(
         *player, *preset,
-        row.filter == Filter::allowList ? IniSettingFilter(isAllowListedSetting) : nullptr);
+        row.filter == Filter::AllowList ? IniSettingFilter(isAllowListedSetting) : nullptr);
     EXPECT_EQ(writeIniText(merge.merged), row.merged);
     std::vector<std::string> keys;
     for (const IniSettingChange& change : merge.changes)
@@ -185,7 +185,7 @@ TEST(IniMerge, GameUserSettingsTakesTheAllowListOnly) {
       {"the player has no file: the allow-listed sections and keys alone",
        "",
        preset,
-       Filter::allowList,
+       Filter::AllowList,
        "[ScalabilityGroups]\r\nsg.ResolutionQuality=70.000000\r\nsg.ShadowQuality=0\r\n\r\n" +
            kGame + "Gamma=100.000000\r\nbMotionBlur=False\r\n",
        {"ScalabilityGroups/sg.ResolutionQuality", "ScalabilityGroups/sg.ShadowQuality",
@@ -197,7 +197,7 @@ TEST(IniMerge, GameUserSettingsTakesTheAllowListOnly) {
            "CultureName=en\r\nResolutionSizeX=2560\r\nGamma=100.000000\r\nbMotionBlur=True\r\n"
            "CustomInputSettins=(ActionKeyList=((ActionName=\"Jump\",Keys=((Key=V)))))\r\n",
        preset,
-       Filter::allowList,
+       Filter::AllowList,
        "[ScalabilityGroups]\r\nsg.ResolutionQuality=70.000000\r\nsg.ShadowQuality=0\r\n\r\n" +
            kGame +
            "CultureName=en\r\nResolutionSizeX=2560\r\nGamma=100.000000\r\nbMotionBlur=False\r\n"
@@ -208,7 +208,7 @@ TEST(IniMerge, GameUserSettingsTakesTheAllowListOnly) {
        "[ScalabilityGroups]\r\nsg.ShadowQuality=0\r\n sg.ResolutionQuality = 70.000000\r\n" +
            kGame + "bMotionBlur=False\r\nGamma=100.000000\r\n",
        preset,
-       Filter::allowList,
+       Filter::AllowList,
        "[ScalabilityGroups]\r\nsg.ShadowQuality=0\r\n sg.ResolutionQuality = 70.000000\r\n" +
            kGame + "bMotionBlur=False\r\nGamma=100.000000\r\n",
        {}},
@@ -221,49 +221,49 @@ TEST(IniMerge, SectionsAndKeysMissingOnEitherSide) {
       {"a key the player lacks goes after the section's last line, before its blank lines",
        "[A]\r\nk=new\r\nmine=1\r\n\r\n[Other]\r\nx=1\r\n",
        "[A]\r\nadded=1\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=new\r\nmine=1\r\nadded=1\r\n\r\n[Other]\r\nx=1\r\n",
        {"A/added"}},
       {"a section the player lacks goes at the end, after a blank line",
        "[A]\r\nk=old\r\n",
        preset,
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=new\r\nadded=1\r\n\r\n[B]\r\nb=2\r\n",
        {"A/k", "A/added", "B/b"}},
       {"a file ending in a blank line takes no second one",
        "[A]\r\nk=new\r\nadded=1\r\n\r\n",
        preset,
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=new\r\nadded=1\r\n\r\n[B]\r\nb=2\r\n",
        {"B/b"}},
       {"the player's own keys and sections stay",
        "[Mine]\r\nz=9\r\n[A]\r\nmine=1\r\nk=old\r\n",
        "[A]\r\nk=new\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[Mine]\r\nz=9\r\n[A]\r\nmine=1\r\nk=new\r\n",
        {"A/k"}},
       {"a header seen twice: a missing key goes into its last part",
        "[A]\r\nx=1\r\n[C]\r\n[A]\r\ny=2\r\n\r\n",
        "[A]\r\nx=1\r\nz=3\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nx=1\r\n[C]\r\n[A]\r\ny=2\r\nz=3\r\n\r\n",
        {"A/z"}},
       {"section and key names ignore case, the preset's line is written as it is",
        "[/Script/Engine.RendererSettings]\r\nr.viewdistancescale=1\r\n",
        "[/script/engine.renderersettings]\r\nr.ViewDistanceScale=0\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[/Script/Engine.RendererSettings]\r\nr.ViewDistanceScale=0\r\n",
        {"/script/engine.renderersettings/r.ViewDistanceScale"}},
       {"settings before the preset's first section are never applied",
        "[A]\r\nk=1\r\n",
        "\r\nloose=1\r\n[A]\r\nk=1\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=1\r\n",
        {}},
       {"a preset without settings changes nothing",
        "[A]\r\nk=1\r\n",
        "\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=1\r\n",
        {}},
   });
@@ -275,26 +275,26 @@ TEST(IniMerge, RepeatedKeysArePrefixedKeysAreLists) {
       {"the preset's list replaces the player's at its first line",
        "[Core.System]\r\nPaths=mine\r\nOther=1\r\nPaths=also mine\r\nPaths=third\r\n",
        paths,
-       Filter::everything,
+       Filter::Everything,
        "[Core.System]\r\nPaths=../Content\r\nPaths=%GAMEDIR%Content\r\nOther=1\r\n",
        {"Core.System/Paths"}},
-      {"the same list: nothing", paths, paths, Filter::everything, paths, {}},
+      {"the same list: nothing", paths, paths, Filter::Everything, paths, {}},
       {"the same values in another order are another list",
        "[Core.System]\r\nPaths=%GAMEDIR%Content\r\nPaths=../Content\r\n",
        paths,
-       Filter::everything,
+       Filter::Everything,
        paths,
        {"Core.System/Paths"}},
       {"a prefix is part of the key: +Paths stays beside Paths",
        "[Core.System]\r\n+Paths=mine\r\n",
        paths,
-       Filter::everything,
+       Filter::Everything,
        "[Core.System]\r\n+Paths=mine\r\nPaths=../Content\r\nPaths=%GAMEDIR%Content\r\n",
        {"Core.System/Paths"}},
       {"prefixed lists replace their own kind, written as the preset writes them",
        "[S]\r\n+Paths=a\r\n!Paths=ClearArray\r\n-Paths=b\r\n.Paths=c\r\n",
        "[S]\r\n+Paths=x\r\n.Paths=y\r\n.Paths=y\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[S]\r\n+Paths=x\r\n!Paths=ClearArray\r\n-Paths=b\r\n.Paths=y\r\n.Paths=y\r\n",
        {"S/+Paths", "S/.Paths"}},
   });
@@ -305,49 +305,49 @@ TEST(IniMerge, CommentsLineEndsAndEncodingsAreThePlayers) {
       {"comments, blank and odd lines stay in place",
        "; my settings\r\n[A]\r\n; k=commented out\r\nk=old\r\n\r\njunk line\r\n[B]\r\n",
        "[A]\r\nk=new\r\nn=1\r\n",
-       Filter::everything,
+       Filter::Everything,
        "; my settings\r\n[A]\r\n; k=commented out\r\nk=new\r\n\r\njunk line\r\nn=1\r\n[B]\r\n",
        {"A/k", "A/n"}},
       {"LF: new and replaced lines take LF",
        "[A]\nk=old\n",
        "[A]\r\nk=new\r\nn=1\r\n[B]\r\nb=2\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\nk=new\nn=1\n\n[B]\nb=2\n",
        {"A/k", "A/n", "B/b"}},
       {"a replaced line keeps its own end, a list's lines between take it too",
        "[A]\r\nk=old\nj=1\r\n",
        "[A]\r\nk=a\r\nk=b\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=a\nk=b\nj=1\r\n",
        {"A/k"}},
       {"no last line end: still none after the merge",
        "[A]\r\nk=old",
        "[A]\r\nk=new\r\nn=1\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=new\r\nn=1",
        {"A/k", "A/n"}},
       {"no last line end, a section added",
        "[A]\r\nk=1",
        "[B]\r\nb=2\r\n",
-       Filter::everything,
+       Filter::Everything,
        "[A]\r\nk=1\r\n\r\n[B]\r\nb=2",
        {"B/b"}},
       {"a UTF-8 mark stays",
        "\xEF\xBB\xBF[A]\r\nk=old\r\n",
        "[A]\r\nk=new\r\n",
-       Filter::everything,
+       Filter::Everything,
        "\xEF\xBB\xBF[A]\r\nk=new\r\n",
        {"A/k"}},
       {"UTF-16 LE stays UTF-16 LE, its other characters as they were",
        utf16Le("; 我的设置\r\n[A]\r\nk=old\r\nName=云雀\r\n"),
        "[A]\r\nk=new\r\n",
-       Filter::everything,
+       Filter::Everything,
        utf16Le("; 我的设置\r\n[A]\r\nk=new\r\nName=云雀\r\n"),
        {"A/k"}},
       {"a UTF-8 preset into a UTF-16 player's file",
        utf16Le("[A]\r\n"),
        "\xEF\xBB\xBF[A]\r\nk=v\r\n",
-       Filter::everything,
+       Filter::Everything,
        utf16Le("[A]\r\nk=v\r\n"),
        {"A/k"}},
   });

@@ -30,9 +30,9 @@ inline void forEachLine(
   std::string section;
   for (std::size_t i = 0; text && i < text->lineCount(); ++i) {
     const IniLineParts parts = parseIniLine(text->line(i));
-    if (parts.kind == IniLineKind::section) section = parts.name;
+    if (parts.kind == IniLineKind::Section) section = parts.name;
     const std::string name =
-        parts.kind == IniLineKind::setting ? settingName(section, parts.name) : std::string();
+        parts.kind == IniLineKind::Setting ? settingName(section, parts.name) : std::string();
     visit(name, parts.value,
           std::string(text->line(i)) + std::string(lineEndText(text->lineEnd(i))));
   }

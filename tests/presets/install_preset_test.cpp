@@ -127,16 +127,16 @@ class InstallPresetTest : public ::testing::Test {
 };
 
 TEST_F(InstallPresetTest, PresetOneIntoEmptyFolderGivesItsElevenFiles) {
-  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_EQ(install(1), InstallOutcome::Installed);
   expectPresetOneIntoAnEmptyFolder();
 }
 
 // Preset 2's engine tuning is merged over preset 1's: its values win, preset 1's other
 // lines stay; both set the same graphics, and the eight empty files are left alone.
 TEST_F(InstallPresetTest, PresetTwoAfterPresetOneMergesItsEngineTuning) {
-  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_EQ(install(1), InstallOutcome::Installed);
   const auto afterOne = exactSnapshot(config());
-  EXPECT_EQ(install(2), InstallOutcome::installed);
+  EXPECT_EQ(install(2), InstallOutcome::Installed);
   const std::string engine = readFile(config() / "Engine.ini");
   expectPresetsSettings(2, "Engine.ini", engine);
   EXPECT_EQ(settingsOf(engine).count("/script/engine.engine/shadow.preshadow"), 1u);
@@ -155,7 +155,7 @@ TEST_F(InstallPresetTest, PresetTwoMergesIntoThePlayersFilesAndLeavesOthersAlone
   writeFile(config() / "GameUserSettings.ini", notSettings);
   writeFile(config() / "Compat.ini", "user's own\r\n");
   writeFile(config() / "Notes.txt", "not named by the archive");
-  EXPECT_EQ(install(2), InstallOutcome::installed);
+  EXPECT_EQ(install(2), InstallOutcome::Installed);
   EXPECT_EQ(readFile(config() / "GameUserSettings.ini"),
             notSettings + "\r\n" + kCreatedGameUserSettings);
   EXPECT_EQ(readFile(config() / "Engine.ini"), readFile(sourceFile(2, "Engine.ini")));
@@ -174,7 +174,7 @@ TEST_F(InstallPresetTest, EmptyFilesNeverReplaceThePlayers) {
     fs::create_directories(config());
     writeFile(config() / "Input.ini", players);
     testing::setFileTimes(config() / "Input.ini", 1'500'000'000);
-    ASSERT_EQ(install(1), InstallOutcome::installed);
+    ASSERT_EQ(install(1), InstallOutcome::Installed);
     EXPECT_EQ(readFile(config() / "Input.ini"), players);
     EXPECT_EQ(modificationTime(config() / "Input.ini"), 1'500'000'000);
     EXPECT_EQ(readFile(config() / "Compat.ini"), "\r\n");
@@ -187,9 +187,9 @@ TEST_F(InstallPresetTest, InstallingTheSamePresetAgainChangesNothing) {
     testing::removeAll(config());
     fs::create_directories(config());
     writeFile(config() / "Engine.ini", "[Core.System]\r\nPaths=mine\r\n");
-    ASSERT_EQ(install(preset), InstallOutcome::installed);
+    ASSERT_EQ(install(preset), InstallOutcome::Installed);
     const auto installed = exactSnapshot(config());
-    EXPECT_EQ(install(preset), InstallOutcome::unchanged);
+    EXPECT_EQ(install(preset), InstallOutcome::Unchanged);
     EXPECT_EQ(exactSnapshot(config()), installed);
   }
 }
@@ -198,7 +198,7 @@ TEST_F(InstallPresetTest, APlayersFileThatIsNotTextIsLeftAsItIs) {
   const std::string brokenUtf16("\xFF\xFE[\0A\0]\0\r\0\n\0\x3D\xD8", 14);
   writeFile(config() / "GameUserSettings.ini", brokenUtf16);
   writeFile(config() / "Engine.ini", std::string("\x89PNG\r\n\x1A\n\0\0", 10));
-  EXPECT_EQ(install(2), InstallOutcome::installed);
+  EXPECT_EQ(install(2), InstallOutcome::Installed);
   EXPECT_EQ(readFile(config() / "GameUserSettings.ini"), brokenUtf16);
   EXPECT_EQ(readFile(config() / "Engine.ini"), std::string("\x89PNG\r\n\x1A\n\0\0", 10));
   EXPECT_EQ(readFile(config() / "Scalability.ini"), readFile(sourceFile(2, "Scalability.ini")));
@@ -208,7 +208,7 @@ TEST_F(InstallPresetTest, ReadOnlyFileIsMergedAndLeftWritable) {
   const fs::path engine = config() / "Engine.ini";
   writeFile(engine, "[Core.System]\r\nPaths=mine\r\n");
   testing::makeReadOnly(engine);
-  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_EQ(install(1), InstallOutcome::Installed);
   EXPECT_EQ(readFile(engine).rfind("[Core.System]\r\nPaths=../../../Engine/Content\r\n", 0), 0u);
   EXPECT_FALSE(testing::isReadOnly(engine));
 }
@@ -219,10 +219,10 @@ TEST_F(InstallPresetTest, NoArchiveIsWrittenSoALinkNamedLikeItStays) {
   fs::create_directories(outside);
   writeFile(outside / "precious.zip", "not an archive, not ours");
   if (!testing::plantLink(config() / "fangan1.zip", outside / "precious.zip",
-                          testing::LinkKind::file))
+                          testing::LinkKind::File))
     GTEST_SKIP() << "this system cannot make a symbolic link";
   const auto outsideBefore = testing::detailedSnapshot(outside);
-  EXPECT_EQ(install(1), InstallOutcome::installed);
+  EXPECT_EQ(install(1), InstallOutcome::Installed);
   EXPECT_TRUE(testing::isLink(config() / "fangan1.zip"));
   EXPECT_EQ(testing::detailedSnapshot(outside), outsideBefore);
 }
@@ -233,7 +233,7 @@ TEST_F(InstallPresetTest, MissingConfigurationFolderChangesNothing) {
   const auto before = snapshot(temp_.path());
   for (int preset : {1, 2}) {
     SCOPED_TRACE(preset);
-    EXPECT_EQ(install(preset), InstallOutcome::noConfigFolder);
+    EXPECT_EQ(install(preset), InstallOutcome::NoConfigFolder);
     // Not even the backup's folder is made.
     EXPECT_EQ(snapshot(temp_.path()), before);
   }
@@ -246,7 +246,7 @@ TEST_F(InstallPresetTest, EmptyApplicationDataFolderWorksFromTheCurrentFolder) {
   fs::current_path(roaming());
   const InstallOutcome outcome = install(1, Text());
   fs::current_path(previous);
-  EXPECT_EQ(outcome, InstallOutcome::installed);
+  EXPECT_EQ(outcome, InstallOutcome::Installed);
   expectPresetOneIntoAnEmptyFolder();
 }
 
@@ -254,7 +254,7 @@ TEST_F(InstallPresetTest, OtherPresetNumbersDoNothing) {
   const auto before = snapshot(temp_.path());
   for (int preset : {0, 3, -1}) {
     SCOPED_TRACE(preset);
-    EXPECT_EQ(install(preset), InstallOutcome::noSuchPreset);
+    EXPECT_EQ(install(preset), InstallOutcome::NoSuchPreset);
     EXPECT_EQ(snapshot(temp_.path()), before);
   }
 }

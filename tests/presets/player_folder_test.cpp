@@ -66,7 +66,7 @@ class PlayerFolderTest : public ::testing::Test {
 
 TEST_F(PlayerFolderTest, PresetOneChangesTheAllowedSettingsOnlyAndRestoreGivesAllBack) {
   const auto before = exactSnapshot(config());
-  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::installed);
+  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::Installed);
 
   // GameUserSettings.ini: the preset's graphics and volumes, the player's everything else.
   const std::string players = readFile(fixture("GameUserSettings.ini"));
@@ -101,7 +101,7 @@ TEST_F(PlayerFolderTest, PresetOneChangesTheAllowedSettingsOnlyAndRestoreGivesAl
   EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + own.size()), own);
   for (auto line = kept.begin() + own.size(); line != kept.end(); ++line) {
     const IniLineKind kind = parseIniLine(line->substr(0, line->find_first_of("\r\n"))).kind;
-    EXPECT_TRUE(kind == IniLineKind::blank || kind == IniLineKind::section) << *line;
+    EXPECT_TRUE(kind == IniLineKind::Blank || kind == IniLineKind::Section) << *line;
   }
   for (const auto& [name, values] : presetEngine) EXPECT_EQ(settingsOf(engine).at(name), values);
   EXPECT_NE(engine.find("[/Script/Engine.RendererSettings]\r\nr.DefaultFeature.MotionBlur=False\r\n"
@@ -113,7 +113,7 @@ TEST_F(PlayerFolderTest, PresetOneChangesTheAllowedSettingsOnlyAndRestoreGivesAl
   EXPECT_EQ(after.at("Input.ini"), before.at("Input.ini"));
   EXPECT_EQ(readFile(config() / "Compat.ini"), "\r\n");
 
-  ASSERT_EQ(restorePresetBackup(appData(), dataFolder()).outcome, RestoreOutcome::restored);
+  ASSERT_EQ(restorePresetBackup(appData(), dataFolder()).outcome, RestoreOutcome::Restored);
   EXPECT_EQ(exactSnapshot(config()), before);
 }
 
@@ -154,14 +154,14 @@ TEST_F(PlayerFolderTest, ThePreviewListsWhatChangesUnderThePlayersNames) {
 }
 
 TEST_F(PlayerFolderTest, APresetThatChangesNothingSaysSoAndWritesNothing) {
-  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::installed);
+  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::Installed);
   const auto installed = exactSnapshot(temp_.path());
   const PresetPreview preview = previewPreset(1, appData());
   ASSERT_TRUE(preview.ready);
   EXPECT_FALSE(preview.plan.writesAnything());
   EXPECT_EQ(gbkToUtf8(presetUnchangedText(1, preview.plan)),
             "方案1不会改变你的任何设置，没有写入任何文件。");
-  EXPECT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::unchanged);
+  EXPECT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::Unchanged);
   EXPECT_EQ(exactSnapshot(temp_.path()), installed);
 }
 
@@ -173,7 +173,7 @@ TEST_F(PlayerFolderTest, AFileThatIsNotTextIsNamedAndLeftAlone) {
   const std::string text = gbkToUtf8(presetPreviewText(1, preview.plan));
   EXPECT_NE(text.find("\nEngine.ini 不是可读取的文本，保持不变\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Engine.ini："), std::string::npos) << text;
-  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::installed);
+  ASSERT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::Installed);
   EXPECT_EQ(readFile(config() / "Engine.ini"), broken);
 
   // Once everything else is in place, only that file is left to say.
@@ -191,22 +191,22 @@ TEST(PresetPreviewValues, ReadAsThePlayerKnowsThem) {
   };
   using enum SettingValueKind;
   const Row rows[] = {
-      {level, "0", "0（最低）"},
-      {level, "3", "3"},
-      {level, "", "默认"},
-      {onOff, "True", "开"},
-      {onOff, "false", "关"},
-      {onOff, "1", "1"},
-      {number, "40.677963", "40.68"},
-      {number, "83.898308", "83.9"},
-      {number, "100.000000", "100"},
-      {number, "0.000000", "0"},
-      {number, "-1.000000", "-1"},
-      {number, "-0.001", "0"},
-      {number, "1e3", "1000"},
-      {number, "70%", "70%"},
-      {number, "", "默认"},
-      {asWritten, "Level_1-1", "Level_1-1"},
+      {Level, "0", "0（最低）"},
+      {Level, "3", "3"},
+      {Level, "", "默认"},
+      {OnOff, "True", "开"},
+      {OnOff, "false", "关"},
+      {OnOff, "1", "1"},
+      {Number, "40.677963", "40.68"},
+      {Number, "83.898308", "83.9"},
+      {Number, "100.000000", "100"},
+      {Number, "0.000000", "0"},
+      {Number, "-1.000000", "-1"},
+      {Number, "-0.001", "0"},
+      {Number, "1e3", "1000"},
+      {Number, "70%", "70%"},
+      {Number, "", "默认"},
+      {AsWritten, "Level_1-1", "Level_1-1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);

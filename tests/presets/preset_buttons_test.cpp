@@ -329,7 +329,7 @@ void PresetButtonsTest::thePreviewComesFirstAndOnlyOkInstalls() {
 void PresetButtonsTest::aPresetThatChangesNothingSaysSo() {
   Machine machine;
   QCOMPARE(larkbox::installPreset(1, machine.appData(), machine.dataFolder()).outcome,
-           larkbox::InstallOutcome::installed);
+           larkbox::InstallOutcome::Installed);
   const auto before = exactSnapshot(machine.root());
   const std::vector<SeenBox> boxes = click(machine, {ControlId::Preset1Install});
   QCOMPARE(boxes.size(), std::size_t{1});
@@ -454,7 +454,7 @@ void PresetButtonsTest::restoreAsksAndAnswers() {
   const auto players = exactSnapshot(machine.config());
   if (installFirst) {
     QCOMPARE(larkbox::installPreset(1, machine.appData(), machine.dataFolder()).outcome,
-             larkbox::InstallOutcome::installed);
+             larkbox::InstallOutcome::Installed);
   }
   setup(machine);
   const auto before = exactSnapshot(machine.root());

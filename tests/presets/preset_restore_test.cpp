@@ -145,13 +145,13 @@ TEST_F(PresetRestoreTest, InstallThenRestoreGivesBackEveryByteTimeAndMode) {
   const Listing before = exactSnapshot(config());
 
   const InstallResult installed = install(1);
-  EXPECT_EQ(installed.outcome, InstallOutcome::installed);
+  EXPECT_EQ(installed.outcome, InstallOutcome::Installed);
   EXPECT_NE(exactSnapshot(config()), before);
   EXPECT_EQ(testing::settingsOf(readFile(config() / "Engine.ini")).at("core.system/paths").front(),
             "../../../Engine/Content");
 
   const RestoreResult restored = restore();
-  EXPECT_EQ(restored.outcome, RestoreOutcome::restored);
+  EXPECT_EQ(restored.outcome, RestoreOutcome::Restored);
   // Replaced files have their bytes, times and modes back (Engine.ini read-only
   // again), the eight files preset 1 created are gone, Notes.txt was never touched.
   EXPECT_EQ(exactSnapshot(config()), before);
@@ -164,7 +164,7 @@ TEST_F(PresetRestoreTest, InstallThenRestoreGivesBackEveryByteTimeAndMode) {
 TEST_F(PresetRestoreTest, BackupHoldsThePlayersFilesAndListsTheCreatedOnes) {
   writePlayersFiles();
   const Listing before = exactSnapshot(config());
-  ASSERT_EQ(install(1).outcome, InstallOutcome::installed);
+  ASSERT_EQ(install(1).outcome, InstallOutcome::Installed);
 
   const BackupList list = backupList();
   ASSERT_EQ(list.replaced.size(), 3u);
@@ -197,21 +197,21 @@ TEST_F(PresetRestoreTest, LaterPresetsNeverOverwriteTheFirstBackup) {
   const Row rows[] = {
       {"1 then 2",
        {1, 2},
-       {installed, installed},
+       {Installed, Installed},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini",
         "created Compat.ini", "created DeviceProfiles.ini",
         "created EditorPerProjectUserSettings.ini", "created Game.ini", "created GameplayTags.ini",
         "created Hardware.ini", "created Input.ini", "created Lightmass.ini"}},
       {"2 then 1",
        {2, 1},
-       {installed, installed},
+       {Installed, Installed},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini",
         "created Compat.ini", "created DeviceProfiles.ini",
         "created EditorPerProjectUserSettings.ini", "created Game.ini", "created GameplayTags.ini",
         "created Hardware.ini", "created Input.ini", "created Lightmass.ini"}},
       {"2 twice: the second changes nothing, not even the backup",
        {2, 2},
-       {installed, unchanged},
+       {Installed, Unchanged},
        {"replaced Engine.ini", "replaced GameUserSettings.ini", "replaced Scalability.ini"}},
   };
   for (const Row& row : rows) {
@@ -232,7 +232,7 @@ TEST_F(PresetRestoreTest, LaterPresetsNeverOverwriteTheFirstBackup) {
       const BackupList now = backupList();
       EXPECT_NE(std::find(now.replaced.begin(), now.replaced.end(), file), now.replaced.end());
     }
-    EXPECT_EQ(restore().outcome, RestoreOutcome::restored);
+    EXPECT_EQ(restore().outcome, RestoreOutcome::Restored);
     EXPECT_EQ(exactSnapshot(config()), before);
   }
 }
@@ -294,7 +294,7 @@ TEST_F(PresetRestoreTest, FailureHalfWayLeavesTheFolderExactlyAsBefore) {
 
     const InstallResult result = install(1);
     undo();
-    EXPECT_EQ(result.outcome, InstallOutcome::failed);
+    EXPECT_EQ(result.outcome, InstallOutcome::Failed);
     EXPECT_EQ(result.file, Text(row.failedFile));
     EXPECT_EQ(exactSnapshot(config()), before);
     EXPECT_FALSE(hasPresetBackup(dataFolder()));
@@ -317,7 +317,7 @@ TEST_F(PresetRestoreTest, CorruptEntryStopsTheInstallBeforeAnythingIsWritten) {
 
   const InstallResult result =
       installArchive(bytes, "test.zip", Text(config().string()), dataFolder());
-  EXPECT_EQ(result.outcome, InstallOutcome::failed);
+  EXPECT_EQ(result.outcome, InstallOutcome::Failed);
   EXPECT_EQ(result.file, Text("Scalability.ini"));
   EXPECT_EQ(exactSnapshot(config()), before);
   EXPECT_FALSE(hasPresetBackup(dataFolder()));
@@ -341,7 +341,7 @@ TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
     fs::create_directories(config());
     writePlayersFiles();
     const Listing players = exactSnapshot(config());
-    ASSERT_EQ(install(row.earlier).outcome, InstallOutcome::installed);
+    ASSERT_EQ(install(row.earlier).outcome, InstallOutcome::Installed);
     testing::removeAll(config() / row.blocked);
     fs::create_directory(config() / row.blocked);
     const Listing beforeClick = exactSnapshot(config());
@@ -349,7 +349,7 @@ TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
     const Listing copiesBefore = exactSnapshot(backup() / "files");
 
     const InstallResult result = install(row.failing);
-    EXPECT_EQ(result.outcome, InstallOutcome::failed);
+    EXPECT_EQ(result.outcome, InstallOutcome::Failed);
     EXPECT_EQ(result.file, Text(row.blocked));
     EXPECT_EQ(exactSnapshot(config()), beforeClick);
     EXPECT_EQ(backupList(), listBefore);
@@ -358,7 +358,7 @@ TEST_F(PresetRestoreTest, FailureAfterAnEarlierPresetPutsBackThatPresetsFiles) {
     // The restore still gives the player's own files back once the folder is out of
     // the way.
     testing::removeAll(config() / row.blocked);
-    EXPECT_EQ(restore().outcome, RestoreOutcome::restored);
+    EXPECT_EQ(restore().outcome, RestoreOutcome::Restored);
     EXPECT_EQ(exactSnapshot(config()), players);
   }
 }
@@ -382,12 +382,12 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
       {"the backup folder is a link to a folder outside",
        [&] {
          fs::create_directories(data() / "larkbox");
-         return plantLink(data() / "larkbox" / "preset-backup", outside, LinkKind::folder);
+         return plantLink(data() / "larkbox" / "preset-backup", outside, LinkKind::Folder);
        }},
       {"the copies' folder is a link",
        [&] {
          fs::create_directories(backup());
-         return plantLink(backup() / "files", outside, LinkKind::folder);
+         return plantLink(backup() / "files", outside, LinkKind::Folder);
        }},
       {"a damaged list is never replaced",
        [&] {
@@ -419,7 +419,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
     const Listing outsideBefore = exactSnapshot(outside);
 
     const InstallResult result = install(1);
-    EXPECT_EQ(result.outcome, InstallOutcome::backupFailed);
+    EXPECT_EQ(result.outcome, InstallOutcome::BackupFailed);
     EXPECT_EQ(result.file, presetBackupFolder(dataFolder()));
     EXPECT_EQ(exactSnapshot(config()), configBefore);
     EXPECT_EQ(exactSnapshot(outside), outsideBefore);
@@ -431,7 +431,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
     }
   }
   // With no data folder at all there is nowhere to keep a backup.
-  EXPECT_EQ(installPreset(1, appData(), Text()).outcome, InstallOutcome::backupFailed);
+  EXPECT_EQ(installPreset(1, appData(), Text()).outcome, InstallOutcome::BackupFailed);
   if (!notPlanted.empty()) GTEST_SKIP() << "this system cannot make these links:" << notPlanted;
 }
 
@@ -448,7 +448,7 @@ TEST(PresetBackupLinks, BackupFolderLinkOfWinesLinuxSideIsNeverEntered) {
 
   const InstallResult result =
       installPreset(1, Text((root / "Roaming").string() + "\\"), dataFolder);
-  EXPECT_EQ(result.outcome, InstallOutcome::backupFailed);
+  EXPECT_EQ(result.outcome, InstallOutcome::BackupFailed);
   EXPECT_EQ(exactSnapshot(config), configBefore);
   EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
 }
@@ -495,13 +495,13 @@ TEST_F(PresetRestoreTest, FullBackupDiskStopsTheInstallBeforeAnythingChanges) {
       }
     }
     const InstallResult result = install(1);
-    if (result.outcome != InstallOutcome::backupFailed) return 1;
+    if (result.outcome != InstallOutcome::BackupFailed) return 1;
     if (exactSnapshot(config()) != before) return 2;
     if (hasPresetBackup(dataFolder())) return 3;
     // With room again, the same install goes through and is backed up.
     testing::removeAll(data() / "filler");
-    if (install(1).outcome != InstallOutcome::installed) return 4;
-    if (restore().outcome != RestoreOutcome::restored) return 5;
+    if (install(1).outcome != InstallOutcome::Installed) return 4;
+    if (restore().outcome != RestoreOutcome::Restored) return 5;
     if (exactSnapshot(config()) != before) return 6;
     return 0;
   });
@@ -515,13 +515,13 @@ TEST_F(PresetRestoreTest, LinkAtAPresetsNameStopsTheInstallUntouched) {
   const fs::path outside = temp_.path() / "outside.ini";
   writeFile(outside, "the player's real Engine.ini, kept elsewhere");
   testing::removeAll(config() / "Engine.ini");
-  if (!plantLink(config() / "Engine.ini", outside, LinkKind::file))
+  if (!plantLink(config() / "Engine.ini", outside, LinkKind::File))
     GTEST_SKIP() << "this system cannot make a symbolic link";
   const Listing before = exactSnapshot(config());
   const Listing outsideBefore = exactSnapshot(temp_.path());
 
   const InstallResult result = install(2);
-  EXPECT_EQ(result.outcome, InstallOutcome::failed);
+  EXPECT_EQ(result.outcome, InstallOutcome::Failed);
   EXPECT_EQ(result.file, Text("Engine.ini"));
   EXPECT_EQ(exactSnapshot(temp_.path()), outsideBefore);
   EXPECT_EQ(exactSnapshot(config()), before);
@@ -531,7 +531,7 @@ TEST_F(PresetRestoreTest, LinkAtAPresetsNameStopsTheInstallUntouched) {
 TEST_F(PresetRestoreTest, RestoreWithoutBackupChangesNothing) {
   writePlayersFiles();
   const Listing before = exactSnapshot(temp_.path());
-  EXPECT_EQ(restore().outcome, RestoreOutcome::noBackup);
+  EXPECT_EQ(restore().outcome, RestoreOutcome::NoBackup);
   EXPECT_EQ(exactSnapshot(temp_.path()), before);
 }
 
@@ -565,13 +565,13 @@ TEST_F(PresetRestoreTest, RestoreThatFailsKeepsTheBackupAndTheFolder) {
     testing::removeAll(data());
     fs::create_directories(config());
     writePlayersFiles();
-    ASSERT_EQ(install(1).outcome, InstallOutcome::installed);
+    ASSERT_EQ(install(1).outcome, InstallOutcome::Installed);
     row.breakIt(config(), backup());
     const Listing configBefore = exactSnapshot(config());
     const Listing backupBefore = exactSnapshot(backup());
 
     const RestoreResult result = restore();
-    EXPECT_EQ(result.outcome, RestoreOutcome::failed);
+    EXPECT_EQ(result.outcome, RestoreOutcome::Failed);
     EXPECT_EQ(result.file, Text(row.failedFile));
     EXPECT_EQ(exactSnapshot(config()), configBefore);
     EXPECT_EQ(exactSnapshot(backup()), backupBefore);
@@ -581,10 +581,10 @@ TEST_F(PresetRestoreTest, RestoreThatFailsKeepsTheBackupAndTheFolder) {
 
 TEST_F(PresetRestoreTest, RestoreWithoutTheGamesFolderKeepsTheBackup) {
   writePlayersFiles();
-  ASSERT_EQ(install(2).outcome, InstallOutcome::installed);
+  ASSERT_EQ(install(2).outcome, InstallOutcome::Installed);
   const Listing backupBefore = exactSnapshot(backup());
   testing::removeAll(temp_.path() / "Local");
-  EXPECT_EQ(restore().outcome, RestoreOutcome::noConfigFolder);
+  EXPECT_EQ(restore().outcome, RestoreOutcome::NoConfigFolder);
   EXPECT_EQ(exactSnapshot(backup()), backupBefore);
   EXPECT_FALSE(fs::exists(temp_.path() / "Local"));
 }

@@ -101,7 +101,7 @@ std::map<std::string, std::string> detailedSnapshot(const fs::path& root);
 // folder are equal.
 std::map<std::string, std::string> exactSnapshot(const fs::path& root);
 
-enum class LinkKind { file, folder };
+enum class LinkKind { File, Folder };
 
 // Makes `link` a symbolic link to `target` (Windows: a symbolic link, or a junction
 // for a folder when symbolic links need a privilege the test lacks). False when the

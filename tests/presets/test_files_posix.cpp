@@ -119,7 +119,7 @@ std::map<std::string, std::string> exactSnapshot(const fs::path& root) {
 
 bool plantLink(const fs::path& link, const fs::path& target, LinkKind kind) {
   std::error_code error;
-  if (kind == LinkKind::folder) {
+  if (kind == LinkKind::Folder) {
     fs::create_directory_symlink(target, link, error);
   } else {
     fs::create_symlink(target, link, error);

@@ -251,10 +251,10 @@ bool makeJunction(const fs::path& link, const fs::path& target) {
 
 bool plantLink(const fs::path& link, const fs::path& target, LinkKind kind) {
   const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
-                      (kind == LinkKind::folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+                      (kind == LinkKind::Folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
   // Checked afterwards: Wine 8 reports success and makes nothing.
   if (::CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && isLink(link)) return true;
-  return kind == LinkKind::folder && makeJunction(link, target) && isLink(link);
+  return kind == LinkKind::Folder && makeJunction(link, target) && isLink(link);
 }
 
 bool isLink(const fs::path& path) { return isReparsePoint(attributesOf(path)); }

@@ -12,36 +12,38 @@ struct BetweenRow {
   Text startMarker;
   Text endMarker;
   std::optional<int> start;
-  bool caseSensitive;
+  CaseMode mode;
   Text expected;
 };
 
 TEST(TextBetween, Table) {
   const auto none = std::nullopt;
+  const auto fold = CaseMode::IgnoreAsciiCase;
+  const auto exact = CaseMode::Sensitive;
   const Text quote = kQuotePlaceholder;
   const std::vector<BetweenRow> rows = {
-      {"a[b]c", "[", "]", none, false, "b"},
-      {"a[b]c", "[", "x", none, false, ""},
-      {"a[b]c", "x", "]", none, false, ""},
-      {"a[]c", "[", "]", none, false, ""},           // markers back to back
-      {"]a[", "[", "]", none, false, ""},            // end marker only before the start
-      {"[a][b]", "[", "]", none, false, "a"},        // first start, first end after it
-      {"[a][b]", "[", "]", 3, false, "b"},
-      {"[a][b]", "[", "]", 0, false, "a"},
-      {"<A>x</a>", "<a>", "</A>", none, false, "x"},  // markers ignore ASCII case...
-      {"<A>x</a>", "<a>", "</A>", none, true, ""},    // ...unless asked not to
-      {"<a>x</a>", "<a>", "</a>", none, true, "x"},
+      {"a[b]c", "[", "]", none, fold, "b"},
+      {"a[b]c", "[", "x", none, fold, ""},
+      {"a[b]c", "x", "]", none, fold, ""},
+      {"a[]c", "[", "]", none, fold, ""},           // markers back to back
+      {"]a[", "[", "]", none, fold, ""},            // end marker only before the start
+      {"[a][b]", "[", "]", none, fold, "a"},        // first start, first end after it
+      {"[a][b]", "[", "]", 3, fold, "b"},
+      {"[a][b]", "[", "]", 0, fold, "a"},
+      {"<A>x</a>", "<a>", "</A>", none, fold, "x"},  // markers ignore ASCII case...
+      {"<A>x</a>", "<a>", "</A>", none, exact, ""},    // ...unless asked not to
+      {"<a>x</a>", "<a>", "</a>", none, exact, "x"},
       // The placeholder stands for a double quote, in either marker.
-      {"name=\"abc\";", concatText({"name=", quote}), quote, none, false, "abc"},
-      {"avatar:\"ab12\",", concatText({"avatar:", quote}), concatText({quote, ","}), none, false,
+      {"name=\"abc\";", concatText({"name=", quote}), quote, none, fold, "abc"},
+      {"avatar:\"ab12\",", concatText({"avatar:", quote}), concatText({quote, ","}), none, fold,
        "ab12"},
       // An end marker that is the second byte of a character is not an end.
-      {"[\xB0]x]", "[", "]", none, false, "\xB0]x"},
+      {"[\xB0]x]", "[", "]", none, fold, "\xB0]x"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const BetweenRow& row = rows[i];
     SCOPED_TRACE("row " + std::to_string(i) + ": " + row.text.str());
-    EXPECT_EQ(textBetween(row.text, row.startMarker, row.endMarker, row.start, row.caseSensitive),
+    EXPECT_EQ(textBetween(row.text, row.startMarker, row.endMarker, row.start, row.mode),
               row.expected);
   }
 }

@@ -235,7 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Text lower = toLower(text);
   check(lower.length() == text.length() && toLower(lower) == lower);
   (void)toInteger(text);
-  (void)textBetween(text, sought, replacement, start, flags & 32);
+  (void)textBetween(text, sought, replacement, start,
+                    (flags & 32) ? CaseMode::Sensitive : CaseMode::IgnoreAsciiCase);
   (void)headerValue(text);
   (void)cookieName(text);
   if (size >= 15) {

@@ -221,7 +221,7 @@ TEST(WebRequest, Redirects) {
   }));
 
   WebRequest request = to(server.url("/moved"));
-  request.noRedirect = true;
+  request.redirects = RedirectRule::Never;
   WebTextResponse response = webRequestText(request);
   EXPECT_EQ(response.body.str(), "moved body");
   EXPECT_EQ(response.returnedLocation.str(), "/target");

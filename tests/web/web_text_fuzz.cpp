@@ -13,6 +13,9 @@
 #include "web/relay_client_stream.h"
 #include "web/request_text.h"
 #include "web/url_parts.h"
+#if !defined(_WIN32)
+#include "web/curl_header_block.h"
+#endif
 
 using namespace larkbox;
 
@@ -55,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.find_first_of("\r\n") != std::string::npos) __builtin_trap();
   }
 
-  // The input as a response arriving line by line.
+  // The input as a response arriving line by line (the curl backend's collecting).
+  std::string collected(input);
+#if !defined(_WIN32)
   HeaderBlock block;
   size_t start = 0;
   while (start < input.size()) {
@@ -64,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.addLine(input.substr(start, end - start));
     start = end;
   }
-  const Text raw = block.rawHeaders();
+  collected = block.block();
+#endif
+  const Text raw = rawHeadersFromBlock(collected);
   if (raw.length() > kRawHeaderRoom) __builtin_trap();
 
   Text location;
