@@ -66,9 +66,7 @@ void JsonDocument::evalDropped(const Text& script) {
   }
 }
 
-// ---- The operations, in slot order -------------------------------------------------
-
-void JsonDocument::destroy() { engine_.reset(); }
+// ---- The operations -----------------------------------------------------------------
 
 std::unique_ptr<JsonDocument> JsonDocument::copy() {
   std::unique_ptr<JsonDocument> twin(new JsonDocument(NoInitialise{}));
@@ -155,10 +153,8 @@ std::unique_ptr<JsonDocument> JsonDocument::getObject(const Text& path) {
       evalText(concatText({"JSON.stringify(", bracketRef(variableName_, path), ")"}));
   // The sub-value travels as JSON text into a document with an engine of its own, so
   // the result is independent of this document.
-  JsonDocument fresh;
-  fresh.parse(source);
-  std::unique_ptr<JsonDocument> result = fresh.copy();
-  fresh.destroy();
+  auto result = std::make_unique<JsonDocument>();
+  result->parse(source);
   return result;
 }
 
@@ -178,10 +174,8 @@ void JsonDocument::addElement(const Text& value, const Text& path, bool asJson) 
 std::unique_ptr<JsonDocument> JsonDocument::getElement(int index, const Text& path) {
   const Text source = evalText(concatText(
       {"JSON.stringify(", wholeRef(variableName_, path), "[", intToText(index), "])"}));
-  JsonDocument fresh;
-  fresh.parse(source);
-  std::unique_ptr<JsonDocument> result = fresh.copy();
-  fresh.destroy();
+  auto result = std::make_unique<JsonDocument>();
+  result->parse(source);
   return result;
 }
 
@@ -216,7 +210,7 @@ void JsonDocument::setType(JsonValueType type) {
       evalDropped(concatText({"var ", variableName_, "=new Array()"}));
       break;
     default:
-      break;  // the other codes, 1 and 3 among them, change nothing
+      break;  // the other kinds change nothing
   }
 }
 

@@ -29,82 +29,76 @@ namespace larkbox {
 
 class ScriptEngine;
 
-// What typeOf gives and setType takes. Codes 1 and 3 are never produced and setType
-// ignores them.
-enum class JsonValueType : int {
-  Other = -1,  // a boolean, a function, a path the engine cannot evaluate, no engine
-  Null = 0,    // null, or no such member
-  Number = 2,
-  Object = 4,
-  Array = 5,
-  String = 6,
+// What typeOf gives and setType takes.
+enum class JsonValueType {
+  Other,  // a boolean, a function, a path the engine cannot evaluate, no engine
+  Null,   // null, or no such member
+  Number,
+  Object,
+  Array,
+  String,
 };
 
-class JsonDocument {
+class JsonDocument final {
  public:
   // variableName "da", then initialise(). When the engine cannot be created the
   // document has none, and every operation gives its empty value.
   JsonDocument();
+  // Releases this document's hold on the engine; the engine goes with its last holder.
+  ~JsonDocument();
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
 
-  // The operations, in the order of their virtual slots (0 to 24).
-
-  // Releases this document's hold on the engine. Safe to call more than once.
-  virtual void destroy();
   // A new document on the same engine and variable: a change through one is seen
-  // through the other; destroy() of one leaves the other working.
-  virtual std::unique_ptr<JsonDocument> copy();
+  // through the other, and either may go first.
+  std::unique_ptr<JsonDocument> copy();
   // Creates a fresh engine, loads the helper script and sets the variable to {}.
-  virtual void initialise();
+  void initialise();
   // Replaces the engine with a fresh one and loads the JSON text into the variable.
   // White space at both ends is dropped, then one enclosing "(" ")" pair. The text is
   // handed to JSON.parse as a string value and never runs as script. True when the
   // result is neither null nor undefined; false for a text that is not JSON, for
   // "null", and when the document has no engine (it does not try to create one).
-  virtual bool parse(const Text& text);
+  bool parse(const Text& text);
   // JSON.stringify of the whole value.
-  virtual Text toText();
+  Text toText();
   // da.name = 'value' (value must hold no quote, backslash or line break), or with
   // asJson da.name = eval(value), an empty value counting as {}.
-  virtual void setMember(const Text& name, const Text& value, bool asJson = false);
+  void setMember(const Text& name, const Text& value, bool asJson = false);
   // da.name = eval(json): json is script text.
-  virtual void setMemberJson(const Text& name, const Text& json);
+  void setMemberJson(const Text& name, const Text& json);
   // da.name = number, written as realToText writes it.
-  virtual void setMemberNumber(const Text& name, double number);
-  virtual double getNumber(const Text& path);
-  virtual Text getJson(const Text& path);
+  void setMemberNumber(const Text& name, double number);
+  double getNumber(const Text& path);
+  Text getJson(const Text& path);
   // The value at path as display text: a number as realToText writes it (152, 2.5,
   // 1e+015), a string unchanged, and the empty text for null, for a missing member or
   // parent and after a failed parse. With asJson, the JSON text of the value.
-  virtual Text getText(const Text& path, bool asJson = false);
+  Text getText(const Text& path, bool asJson = false);
   // An independent document (own engine) holding a copy of the value at path; its
   // variable is null when there is no such member.
-  virtual std::unique_ptr<JsonDocument> getObject(const Text& path);
+  std::unique_ptr<JsonDocument> getObject(const Text& path);
   // Members of an object or elements of an array at path (the whole value when empty).
-  virtual int count(const Text& path = {});
+  int count(const Text& path = {});
   // Pushes value onto the array at path, first turning a non-array there into [].
-  virtual void addElement(const Text& value, const Text& path = {}, bool asJson = false);
-  virtual std::unique_ptr<JsonDocument> getElement(int index, const Text& path = {});
-  virtual Text getElementText(int index, const Text& path = {}, bool asJson = false);
-  virtual void setElement(int index, const Text& value, bool asJson = false);
-  virtual void removeElement(int index);
-  virtual void removeMember(const Text& name);
-  // Null and Object make the variable {}, Array makes it []; other codes do nothing.
-  virtual void setType(JsonValueType type);
-  virtual void setValue(const Text& value, bool asJson = false);
+  void addElement(const Text& value, const Text& path = {}, bool asJson = false);
+  std::unique_ptr<JsonDocument> getElement(int index, const Text& path = {});
+  Text getElementText(int index, const Text& path = {}, bool asJson = false);
+  void setElement(int index, const Text& value, bool asJson = false);
+  void removeElement(int index);
+  void removeMember(const Text& name);
+  // Null and Object make the variable {}, Array makes it []; the other kinds do nothing.
+  void setType(JsonValueType type);
+  void setValue(const Text& value, bool asJson = false);
   // False for a member that is missing or null, true otherwise (0 included).
-  virtual bool hasMember(const Text& name);
+  bool hasMember(const Text& name);
   // Replaces names with the enumerable member names at path, in for-in order, and
   // returns how many there are.
-  virtual int memberNames(TextArray& names, const Text& path = {});
+  int memberNames(TextArray& names, const Text& path = {});
   // Other for booleans and for any path that begins with "[".
-  virtual JsonValueType typeOf(const Text& path = {});
+  JsonValueType typeOf(const Text& path = {});
   // The variable becomes {}.
-  virtual void clear();
-
-  // Declared after the operations so that they keep slots 0 to 24.
-  virtual ~JsonDocument();
+  void clear();
 
   // Takes source's engine and variable over, so that this document holds what source
   // was parsed into; source is left without an engine. This is how a parse made on a

@@ -5,12 +5,9 @@
 namespace larkbox {
 
 void ExitHandlerList::add(ExitHandler handler) {
-  if (handler == nullptr || contains(handler)) return;
+  if (handler == nullptr || std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end())
+    return;
   handlers_.push_back(handler);
-}
-
-bool ExitHandlerList::contains(ExitHandler handler) const {
-  return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
 }
 
 void ExitHandlerList::runAll() {

@@ -18,9 +18,6 @@ class ExitHandlerList final {
   // does nothing. A handler added while the list runs is run in the same pass.
   void runAll();
 
-  bool contains(ExitHandler handler) const;
-  int size() const { return static_cast<int>(handlers_.size()); }
-
  private:
   std::vector<ExitHandler> handlers_;
 };

@@ -20,6 +20,4 @@ LookUpSession& createGlobalObjects() {
 
 void destroyGlobalObjects() { sessionOwner().reset(); }
 
-LookUpSession* lookUpSession() { return sessionOwner().get(); }
-
 }  // namespace larkbox

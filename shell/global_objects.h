@@ -9,9 +9,7 @@ namespace larkbox {
 // Builds the look-up session (its document with a started engine) and returns it.
 // Does nothing but return the existing one when it exists.
 LookUpSession& createGlobalObjects();
-// Destroys the session (the document's engine released first). Safe to call twice.
+// Destroys the session (the document's engine with it). Safe to call twice.
 void destroyGlobalObjects();
-// The session while it exists, else null.
-LookUpSession* lookUpSession();
 
 }  // namespace larkbox

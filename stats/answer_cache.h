@@ -33,6 +33,7 @@ class AnswerCache final {
   // that is stale by now, so the cache holds only what the last two minutes brought.
   void store(const std::string& key, std::string value, Clock::time_point now);
 
+  // How many entries are held; the tests read it to see stale entries go.
   std::size_t size() const { return entries_.size(); }
 
  private:

@@ -22,8 +22,6 @@ class LookUpSession final {
  public:
   // statsDoc is made with its variable "da" and a started engine.
   LookUpSession() = default;
-  // Runs destroy() on statsDoc before it is freed.
-  ~LookUpSession();
   LookUpSession(const LookUpSession&) = delete;
   LookUpSession& operator=(const LookUpSession&) = delete;
 

@@ -39,7 +39,6 @@ class Answer final {
   explicit Answer(const std::string& body) {
     if (!body.empty()) parsed_ = document_.parse(utf8ToGbk(body));
   }
-  ~Answer() { document_.destroy(); }
   Answer(const Answer&) = delete;
   Answer& operator=(const Answer&) = delete;
 

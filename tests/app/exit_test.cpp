@@ -200,8 +200,6 @@ class ExitTest : public QObject {
     BoxAnswerer answerer;
     bool wasVisible = false;
     bool windowFound = false;
-    bool docBuilt = false;
-    bool cleanUpRegistered = false;
     std::function<void()> drive = [&] {
       MainWindow* window = nullptr;
       for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -213,9 +211,9 @@ class ExitTest : public QObject {
       }
       windowFound = true;
       wasVisible = true;
-      // The global document was built before the window, and its clean-up is registered.
-      docBuilt = larkbox::lookUpSession() != nullptr;
-      cleanUpRegistered = larkbox::exitHandlers().contains(&larkbox::exitCleanUp);
+      // The program's session exists while the window does; the mark tells whether the
+      // exit clean-up destroyed it.
+      larkbox::createGlobalObjects().enteredApiKey = "marked";
       answerer.answerNext(Answer::Cancel);
       trigger(*window, how);
       QCOMPARE(handlerRuns, 0);  // refused: the program goes on
@@ -232,10 +230,12 @@ class ExitTest : public QObject {
     // The window is gone before the exit handlers run, and each ran once.
     for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<MainWindow*>(top));
     QCOMPARE(handlerRuns, 1);
-    QCOMPARE(larkbox::exitHandlers().size(), 0);
-    QVERIFY(docBuilt);
-    QVERIFY(cleanUpRegistered);
-    QCOMPARE(larkbox::lookUpSession(), nullptr);  // destroyed by the exit clean-up
+    // The session went with the exit clean-up: a new one holds no mark.
+    QVERIFY(larkbox::createGlobalObjects().enteredApiKey.empty());
+    larkbox::destroyGlobalObjects();
+    // The list is spent: running it again runs nothing.
+    larkbox::exitHandlers().runAll();
+    QCOMPARE(handlerRuns, 1);
   }
 };
 

@@ -237,10 +237,8 @@ TEST(JsonDocumentChanges, EachOperationAsTheWholeTextShowsIt) {
        R"({"a":1,"n":0.3})"},
       {"removeMember", [](JsonDocument& d) { d.removeMember("a"); }, "{}"},
       {"clear", [](JsonDocument& d) { d.clear(); }, "{}"},
-      {"setType 1", [](JsonDocument& d) { d.setType(static_cast<JsonValueType>(1)); },
-       R"({"a":1})"},
-      {"setType 3", [](JsonDocument& d) { d.setType(static_cast<JsonValueType>(3)); },
-       R"({"a":1})"},
+      {"setType Number", [](JsonDocument& d) { d.setType(JsonValueType::Number); }, R"({"a":1})"},
+      {"setType String", [](JsonDocument& d) { d.setType(JsonValueType::String); }, R"({"a":1})"},
       {"setType Other", [](JsonDocument& d) { d.setType(JsonValueType::Other); }, R"({"a":1})"},
       {"setType Array", [](JsonDocument& d) { d.setType(JsonValueType::Array); }, "[]"},
       {"setType Object", [](JsonDocument& d) { d.setType(JsonValueType::Object); }, "{}"},
@@ -310,9 +308,8 @@ TEST(JsonDocumentSharing, ACopySharesTheValueAndGetObjectDoesNot) {
   auto twin = doc.copy();
   twin->setMemberNumber("a.b", 2);
   EXPECT_EQ(str(doc.getText("a.b")), "2");
-  twin->destroy();  // releases only the copy's hold
+  twin.reset();  // releases only the copy's hold
   EXPECT_EQ(str(doc.getText("a.b")), "2");
-  EXPECT_EQ(str(twin->getText("a.b")), "");
 
   auto sub = doc.getObject("a");
   ASSERT_NE(sub, nullptr);
@@ -344,11 +341,12 @@ TEST(JsonDocumentLifetime, ADocumentTakesAnotherThreadsParseOver) {
   EXPECT_EQ(parsed->getText("data.detail.baseInfo.Kills").str(), "");
 }
 
-TEST(JsonDocumentLifetime, AfterDestroyEveryOperationGivesItsEmptyValue) {
+// A document whose engine another has taken over (or that never got one) has none.
+TEST(JsonDocumentLifetime, WithoutAnEngineEveryOperationGivesItsEmptyValue) {
   JsonDocument doc;
   ASSERT_TRUE(doc.parse(kOverview));
-  doc.destroy();
-  doc.destroy();
+  JsonDocument taker;
+  taker.takeOver(doc);
   EXPECT_EQ(doc.engine(), nullptr);
   EXPECT_FALSE(doc.parse(kOverview));  // does not make a new engine
   EXPECT_EQ(str(doc.getText("data.detail.baseInfo.RoundsPlayed")), "");
@@ -365,17 +363,10 @@ TEST(JsonDocumentLifetime, AfterDestroyEveryOperationGivesItsEmptyValue) {
   EXPECT_EQ(doc.copy()->engine(), nullptr);
 }
 
-TEST(JsonDocumentLifetime, VariableNameAndSlotOrderHold) {
+TEST(JsonDocumentLifetime, ANewDocumentHoldsAnEmptyObjectInDa) {
   JsonDocument doc;
   EXPECT_EQ(str(doc.variableName()), "da");
   EXPECT_EQ(str(doc.toText()), "{}");  // initialise leaves an empty object
-  // A derived document reaches each operation through its virtual slot.
-  struct Probe final : JsonDocument {
-    Text getText(const Text&, bool) override { return "probe"; }
-  };
-  Probe probe;
-  JsonDocument& base = probe;
-  EXPECT_EQ(str(base.getText("any")), "probe");
 }
 
 }  // namespace

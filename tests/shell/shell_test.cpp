@@ -37,21 +37,24 @@ TEST(ExitHandlerList, RunsEachRoutineOnceInRegistrationOrder) {
   list.add(&first);  // already listed: ignored
   list.add(nullptr);
   list.add(&third);
-  EXPECT_EQ(list.size(), 3);
   list.runAll();
   EXPECT_EQ(steps, (std::vector<std::string>{"first", "second", "third"}));
   // Each runs once: a second run finds the list empty.
   list.runAll();
   EXPECT_EQ(steps.size(), 3U);
-  EXPECT_EQ(list.size(), 0);
 }
+
+// Marks the session a window is built with; a fresh session, as the next start-up would
+// make it, carries no mark.
+const Text kMark = "built with this session";
 
 // Records what start-up asks of its window, and what the program's state is then.
 class RecordingWindow final : public StartUpWindow {
  public:
   explicit RecordingWindow(LookUpSession& session) {
-    steps.push_back(lookUpSession() == &session ? "built after the session" : "built without it");
-    if (exitHandlers().contains(&exitCleanUp)) steps.push_back("clean-up registered");
+    steps.push_back(&createGlobalObjects() == &session ? "built with the program's session"
+                                                       : "built with another session");
+    session.enteredApiKey = kMark;
   }
   ~RecordingWindow() override { steps.push_back("window released"); }
   void raiseCreated() override { steps.push_back("created"); }
@@ -69,12 +72,13 @@ TEST(StartUp, RunsItsStepsInOrderAndEndsWithZero) {
   frontEnd.reportFatal = [](const std::string&) { steps.push_back("fatal"); };
 
   EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), 0);
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{"built after the session", "clean-up registered", "created",
-                                      "shown", "message loop", "window released", "exit handler"}));
-  // The exit clean-up ran too, once, and the list is spent.
-  EXPECT_EQ(lookUpSession(), nullptr);
-  EXPECT_EQ(exitHandlers().size(), 0);
+  EXPECT_EQ(steps, (std::vector<std::string>{"built with the program's session", "created", "shown",
+                                             "message loop", "window released", "exit handler"}));
+  // The exit clean-up ran too: the session went with it, and the list is spent.
+  EXPECT_TRUE(createGlobalObjects().enteredApiKey.empty());
+  destroyGlobalObjects();
+  exitHandlers().runAll();
+  EXPECT_EQ(steps.size(), 6U);
 }
 
 #if defined(__linux__)
@@ -104,7 +108,8 @@ TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
   std::string message;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants&,
-                            LookUpSession&) -> std::unique_ptr<StartUpWindow> {
+                            LookUpSession& session) -> std::unique_ptr<StartUpWindow> {
+    session.enteredApiKey = kMark;
     throw std::runtime_error("no window class");
   };
   frontEnd.reportFatal = [&message](const std::string& given) {
@@ -115,10 +120,12 @@ TEST(StartUp, AWindowThatCannotBeBuiltIsReportedAndEndsWithMinusOne) {
   EXPECT_EQ(startUp(ProgramConstants{}, frontEnd), -1);
   EXPECT_EQ(steps, (std::vector<std::string>{"fatal"}));
   EXPECT_EQ(message, "主窗口无法创建，程序将退出。\nno window class");
-  // No exit handler ran: both are still listed.
-  EXPECT_TRUE(exitHandlers().contains(&recordExitHandler));
-  EXPECT_TRUE(exitHandlers().contains(&exitCleanUp));
+  // No exit handler ran: the session is still there, and both handlers are still listed.
+  EXPECT_EQ(createGlobalObjects().enteredApiKey, kMark);
   exitHandlers().runAll();
+  EXPECT_EQ(steps, (std::vector<std::string>{"fatal", "exit handler"}));
+  EXPECT_TRUE(createGlobalObjects().enteredApiKey.empty());
+  destroyGlobalObjects();
 }
 
 }  // namespace

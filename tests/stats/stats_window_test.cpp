@@ -830,7 +830,6 @@ class StatsWindowTest : public QObject {
     qInfo() << "start-up returned" << sinceOk.elapsed() << "ms after OK, with the answer still held";
     QVERIFY(driven);
     QCOMPARE(handlerRuns, 1);
-    QCOMPARE(lookUpSession(), nullptr);
   }
 };
 

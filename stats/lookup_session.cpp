@@ -1,7 +1,0 @@
-#include "stats/lookup_session.h"
-
-namespace larkbox {
-
-LookUpSession::~LookUpSession() { statsDoc.destroy(); }
-
-}  // namespace larkbox
