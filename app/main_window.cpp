@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -161,7 +162,7 @@ void MainWindow::createControls(const Text& microblogUrl) {
     // Enter in the name box starts what the avatar's click starts.
     if (auto* edit = qobject_cast<EditBox*>(made)) {
       connect(edit, &QLineEdit::returnPressed, this,
-              [this] { runClick(windowLayout().enterInNameBoxClicks); });
+              [this] { events_.click(windowLayout().enterInNameBoxClicks); });
     }
   }
   tab_->setCurrentIndex(windowLayout().startPage - 1);
@@ -211,34 +212,25 @@ void MainWindow::forwardClicks(QObject* control, ControlId id) {
   // Every clickable control reports a completed click through its tracker; the
   // handler bound to its id at that moment runs.
   if (auto* clickable = dynamic_cast<Clickable*>(control)) {
-    clickable->clicks().setHandler([this, id] { runClick(id); });
+    clickable->clicks().setHandler([this, id] { events_.click(id); });
   }
-}
-
-void MainWindow::runClick(ControlId id) {
-  const auto found = clickHandlers_.find(id);
-  if (found == clickHandlers_.end()) return;
-  // Copy first: the handler may rebind its own control while it runs.
-  const std::function<void()> handler = found->second;
-  handler();
 }
 
 void MainWindow::onClick(ControlId control, std::function<void()> handler) {
-  if (handler) {
-    clickHandlers_[control] = std::move(handler);
-  } else {
-    clickHandlers_.erase(control);
-  }
+  events_.onClick(control, std::move(handler));
 }
 
-void MainWindow::onCreated(std::function<void()> handler) { createdHandler_ = std::move(handler); }
+void MainWindow::onCreated(std::function<void()> handler) { events_.onCreated(std::move(handler)); }
 
 void MainWindow::onCloseRequest(std::function<void()> handler) {
-  closeRequestHandler_ = std::move(handler);
+  events_.onCloseRequest(std::move(handler));
 }
 
-void MainWindow::raiseCreated() {
-  if (createdHandler_) createdHandler_();
+void MainWindow::raiseCreated() { events_.raiseCreated(); }
+
+void MainWindow::runUntilDestroyed() {
+  QApplication::setQuitOnLastWindowClosed(true);
+  QApplication::exec();
 }
 
 void MainWindow::post(std::function<void()> call) {
@@ -366,16 +358,13 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A close request (Alt+F4, the window manager, the skin's close control) asks first;
-  // a destruction already confirmed goes through, and so does one the handler confirms.
-  if (!destroying_ && closeRequestHandler_) {
-    // A copy: the handler may replace itself while it runs.
-    const std::function<void()> handler = closeRequestHandler_;
-    handler();
-  }
-  if (destroying_ || !closeRequestHandler_) {
-    event->accept();
-  } else {
+  // a destruction already confirmed goes through, and so does one the handler confirms
+  // or a window without a handler.
+  const bool asked = !destroying_ && events_.requestClose();
+  if (asked && !destroying_) {
     event->ignore();
+  } else {
+    event->accept();
   }
 }
 

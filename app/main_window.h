@@ -20,6 +20,7 @@
 
 #include "layout/layout.h"
 #include "layout/window_controls.h"
+#include "layout/window_events.h"
 
 class QStackedWidget;
 
@@ -56,6 +57,8 @@ class MainWindow final : public QWidget, public WindowControls {
 
   // Raises the created event; start-up calls it once, before the window is first shown.
   void raiseCreated();
+  // Runs the message loop until the last window has closed.
+  void runUntilDestroyed();
   // Whether the busy cursor is set.
   bool busy() const { return busy_; }
 
@@ -90,7 +93,6 @@ class MainWindow final : public QWidget, public WindowControls {
   QObject* createControl(const ControlRow& row, QWidget* parent);
   QWidget* parentFor(const ControlRow& row) const;
   void forwardClicks(QObject* control, ControlId id);
-  void runClick(ControlId id);
 
   template <typename Control>
   Control* find(ControlId id) const;
@@ -101,9 +103,7 @@ class MainWindow final : public QWidget, public WindowControls {
   qreal picturesRatio_ = 0;  // the device pixel ratio the pictures below are read for
   QPixmap background_;
   QPixmap icon_;
-  std::map<ControlId, std::function<void()>> clickHandlers_;
-  std::function<void()> createdHandler_;
-  std::function<void()> closeRequestHandler_;
+  WindowEvents events_;
   bool destroying_ = false;
   bool busy_ = false;
   bool dragging_ = false;

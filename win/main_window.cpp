@@ -231,22 +231,16 @@ std::optional<Text> MainWindow::askForSecret(const Text& prompt) {
 }
 
 void MainWindow::onClick(ControlId control, std::function<void()> handler) {
-  if (handler) {
-    clickHandlers_[control] = std::move(handler);
-  } else {
-    clickHandlers_.erase(control);
-  }
+  events_.onClick(control, std::move(handler));
 }
 
-void MainWindow::onCreated(std::function<void()> handler) { createdHandler_ = std::move(handler); }
+void MainWindow::onCreated(std::function<void()> handler) { events_.onCreated(std::move(handler)); }
 
 void MainWindow::onCloseRequest(std::function<void()> handler) {
-  closeRequestHandler_ = std::move(handler);
+  events_.onCloseRequest(std::move(handler));
 }
 
-void MainWindow::raiseCreated() {
-  if (createdHandler_) createdHandler_();
-}
+void MainWindow::raiseCreated() { events_.raiseCreated(); }
 
 void MainWindow::destroyLater() {
   destroying_ = true;

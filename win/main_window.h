@@ -45,6 +45,7 @@
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
 #include "layout/window_controls.h"
+#include "layout/window_events.h"
 #include "win/fonts.h"
 #include "win/memory_bitmap.h"
 
@@ -177,7 +178,6 @@ class MainWindow final : public WindowControls {
   void invalidate(const Element& element);
 
   Hit hitTest(POINT point) const;
-  void runClick(ControlId id);
   void pressed(POINT point);
   void released(POINT point);
 
@@ -212,9 +212,7 @@ class MainWindow final : public WindowControls {
 
   Hit pressed_;
   bool pressing_ = false;
-  std::map<ControlId, std::function<void()>> clickHandlers_;
-  std::function<void()> createdHandler_;
-  std::function<void()> closeRequestHandler_;
+  WindowEvents events_;
   bool destroying_ = false;
   bool destroyed_ = false;
   bool busy_ = false;

@@ -51,7 +51,7 @@ LRESULT MainWindow::handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
       // Enter starts what the avatar's click starts; a single-line box has no use for it.
       if (wParam == VK_RETURN) {
-        runClick(windowLayout().enterInNameBoxClicks);
+        events_.click(windowLayout().enterInNameBoxClicks);
         return 0;
       }
       break;
@@ -96,7 +96,7 @@ void MainWindow::editReleased(HWND edit, LPARAM lParam) {
   ClientToScreen(edit, &point);
   const bool click = editPressed_ && PtInRect(&whole, point);
   editPressed_ = false;
-  if (click) runClick(ControlId::NameBox);
+  if (click) events_.click(ControlId::NameBox);
 }
 
 // The text in the layout's colour on the box's ground, laid from the box's outer

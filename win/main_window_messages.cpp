@@ -69,14 +69,6 @@ MainWindow::Hit MainWindow::hitTest(POINT point) const {
   return {};
 }
 
-void MainWindow::runClick(ControlId id) {
-  const auto found = clickHandlers_.find(id);
-  if (found == clickHandlers_.end()) return;
-  // A copy: the handler may rebind its own control while it runs.
-  const std::function<void()> handler = found->second;
-  handler();
-}
-
 void MainWindow::pressed(POINT point) {
   pressed_ = hitTest(point);
   pressing_ = true;
@@ -95,7 +87,7 @@ void MainWindow::released(POINT point) {
     // An ordinary close request, which asks before closing.
     PostMessageW(window_, WM_CLOSE, 0, 0);
   } else if (was.element && isClickable(elements_[*was.element].row->kind)) {
-    runClick(elements_[*was.element].row->id);
+    events_.click(elements_[*was.element].row->id);
   }
 }
 
@@ -195,20 +187,16 @@ bool MainWindow::command(WPARAM wParam) {
   if (HIWORD(wParam) != BN_CLICKED && HIWORD(wParam) != BN_DOUBLECLICKED) return false;
   const int id = LOWORD(wParam) - kChildIdBase;
   const Element* element = id >= 0 ? find(static_cast<ControlId>(id)) : nullptr;
-  if (element != nullptr && element->row->kind == ControlKind::Button) runClick(element->row->id);
+  if (element != nullptr && element->row->kind == ControlKind::Button) {
+    events_.click(element->row->id);
+  }
   return true;
 }
 
 // A close request (Alt+F4, the task bar, the skin's close button) asks first; a
 // destruction already confirmed goes through.
 void MainWindow::closeRequested() {
-  if (destroying_ || !closeRequestHandler_) {
-    DestroyWindow(window_);
-    return;
-  }
-  // A copy: the handler may replace itself while it runs.
-  const std::function<void()> handler = closeRequestHandler_;
-  handler();
+  if (destroying_ || !events_.requestClose()) DestroyWindow(window_);
 }
 
 void MainWindow::runPosted(LPARAM call) {

@@ -1,0 +1,37 @@
+// A front end's window as the program runs it: the window with the one binding table
+// of every front end (window_bindings.h), which brings the background runner and the
+// exit question on the close request. Start-up builds it through the front end
+// (app::ProgramWindow, win::ProgramWindow); the window tests build it too.
+#pragma once
+
+#include "shell/program_start.h"
+#include "shell/window_bindings.h"
+
+namespace larkbox {
+
+// Window: WindowControls built from the microblog address (GBK), with raiseCreated(),
+// show() and runUntilDestroyed() as StartUpWindow describes them.
+template <typename Window>
+class ProgramWindowOf final : public StartUpWindow {
+ public:
+  // The session must outlive the window. Whatever Window throws when it cannot be
+  // built goes to start-up.
+  ProgramWindowOf(const ProgramConstants& constants, LookUpSession& session)
+      : window_(constants.microblogUrl), bindings_(window_, constants, session) {}
+
+  void raiseCreated() override { window_.raiseCreated(); }
+  void show() override { window_.show(); }
+  void runUntilDestroyed() override { window_.runUntilDestroyed(); }
+
+  Window& window() { return window_; }
+  bool busy() const { return bindings_.busy(); }
+  bool backgroundIdle() const { return bindings_.backgroundIdle(); }
+
+ private:
+  // Declared first, so it goes last: the runner's workers may still post to it while
+  // the bindings cancel and wait for them.
+  Window window_;
+  WindowBindings bindings_;
+};
+
+}  // namespace larkbox
