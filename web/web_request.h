@@ -1,78 +1,16 @@
-// One complete HTTP exchange with this program's own rules for request header lines,
-// cookies, redirects and proxies.
+// One complete HTTP exchange, synchronous on the calling thread (a worker, never the
+// window's), within the limits of web/exchange_limits.h and ended at once by its
+// CancelToken. It opens its own connection, reads the whole body and the final header
+// block, then works the block through itself: the redirect target and the cookies the
+// server set come back in the answer. No cookie engine and no cache of the client's.
 //
-// webRequest opens its own connection, sends the request, reads the whole body and the
-// final response's header block, closes everything, and then works through the header
-// block itself: it reports the redirect target and folds the cookies the server set
-// into the caller's cookie text. The client's own cookie engine is off and nothing
-// comes from a cache, so all cookie state lives in the caller's values. The call is
-// synchronous on the calling thread (the program calls it from worker threads, never
-// from the window's) and ends within the limits of web/exchange_limits.h, or at once
-// when its CancelToken fires.
-//
-// The request (WebRequest): every field after the URL may be left as it is; a left-out
-// field reads as the empty text, empty bytes or false.
-//   url              "http://..." or "https://..."; host, port and path come from
-//                    splitUrl. The path (query included) goes out byte for byte, except
-//                    that bytes a request line cannot carry (space, control bytes, bytes
-//                    of 0x80 and above, "#") are percent-escaped.
-//   method           Get, Post, or GetWithBody (the verb "GET" with a body).
-//   postText         body as text, used when postBytes is empty.
-//   cookies          sent in a "Cookie:" line when not empty.
-//   headers          extra request header lines separated by "\r\n", no line break at
-//                    the end. The missing default lines are appended in this order:
-//                    "Referer: <url>", "Accept: */*", "Accept-Language: zh-cn",
-//                    "Content-Type: application/x-www-form-urlencoded" (each only when its
-//                    name with colon occurs nowhere in the text, case-sensitive), then
-//                    always "Cookie: <cookies>" when cookies is not empty. The user agent
-//                    is the text of a "User-Agent:" line (found ignoring case), else
-//                    kDefaultUserAgent.
-//   returnedLocation the caller's location text as it stands before the call: kept when
-//                    it is not empty and the response names no Location.
-//   redirects        which redirects are followed: AnyHost (an http page may move up to
-//                    https, an https page never down to http; a refused hop ends the
-//                    exchange with that redirect's own response), SameHostAndPort (the
-//                    same, and only to the first request's host and port), or Never (a
-//                    3xx response is returned as it stands).
-//   postBytes        body as bytes; when empty and a body is sent, postText's bytes.
-//   proxy            when given (even empty) the proxy list is "http=" and the text:
-//                    plain-http requests go through that proxy, https requests and an
-//                    empty proxy text connect directly. Left out: direct.
-//   maxBodyBytes     the most body bytes kept, for a caller that knows how large its
-//                    answer can be (withBodyCap); 0 keeps the exchange's body limit. A
-//                    longer body is cut there, as at that limit.
-//   headerLines      WithDefaults: as described under headers. AsGiven: exactly the
-//                    lines of headers (and the Cookie line), no default line added; the
-//                    agent is the text of a "User-Agent:" line, which the client then
-//                    sends as its own agent, and without one no agent is sent.
-//   caches           PerExchange: nothing is kept between calls. Shared: the process's
-//                    name and TLS session caches, for a caller asking one host several
-//                    times in a row.
-//
-// The answer (WebResponse) carries the body and every value the exchange writes back:
-//   body             the whole body for any status code; what arrived before a
-//                    connection broke, a limit struck or the token fired; empty when
-//                    nothing arrived.
-//   cookies          the merged cookie list (mergeCookies of the request's cookies and
-//                    the response's).
-//   returnedCookies  the cookies the response set, "name=value" entries joined by ";"
-//                    with every space removed.
-//   headers          the header text sent (the request's lines with the defaults added).
-//   returnedLocation the value of the response's Location header; else the request's
-//                    returnedLocation when not empty; else the raw header block.
-//   postBytes        the body bytes sent (postText's bytes when postBytes was empty).
-//   rawHeaders       the final response's status line and header lines, each ending in
-//                    "\r\n", then the blank line; 5000 spaces when the block has 5000
-//                    bytes or more or when no response came.
-//   status, end      the final response's status code (0 when none came) and why the
-//                    exchange ended (TransferEnd::Complete when the response arrived whole).
-//
-// Port 0 (a ":" without digits) means the scheme's default port. When no request can be
-// made at all (an empty host or a port outside 0..65535) the body is empty and every
-// written-back value is the request's own, unchanged. Any later failure (name look-up,
-// refused connection, TLS, a limit, cancellation, a host text that cannot be a host
-// name) still gives headers, postBytes, rawHeaders, returnedLocation, returnedCookies
-// and cookies as described above.
+// The header lines, cookies, redirects and proxy follow the rules of the routine the
+// old statistics service was written for (docs/notes/web.md has them in full, and
+// request_text.h each text rule); a request of our own (the official API) asks for its
+// lines as given instead. When no request can be made at all (an empty host, a port
+// outside 0..65535) the body is empty and every written-back value is the request's
+// own; any later failure (name look-up, refused connection, TLS, a limit, cancellation)
+// still gives every value below.
 #pragma once
 
 #include <optional>
@@ -92,31 +30,51 @@ enum class Method { Get, Post, GetWithBody };
 enum class HeaderLines { WithDefaults, AsGiven };
 enum class Caches { PerExchange, Shared };
 
+// Every field after the URL may be left as it is.
 struct WebRequest final {
+  // "http://..." or "https://..."; the path goes out byte for byte, but for the bytes a
+  // request line cannot carry (requestLinePath). Port 0 is the scheme's own.
   Text url;
-  Method method = Method::Get;
-  Text postText;
-  Text cookies;
+  Method method = Method::Get;  // GetWithBody: the verb "GET" with a body
+  Text postText;                // the body when postBytes is empty
+  Text cookies;                 // sent in a "Cookie:" line when not empty
+  // Extra lines joined by "\r\n". WithDefaults: the missing default lines are added
+  // (requestHeaderText) and the agent is a "User-Agent:" line's text, else
+  // kDefaultUserAgent. AsGiven: the lines as they are; a "User-Agent:" line is the
+  // client's agent, and without one no agent is sent.
   Text headers;
+  HeaderLines headerLines = HeaderLines::WithDefaults;
+  // Kept in the answer when the response names no Location.
   Text returnedLocation;
+  // Which redirects are followed (web/transfer.h); a refused hop ends the exchange with
+  // that redirect's own response.
   RedirectRule redirects = RedirectRule::AnyHost;
   Bytes postBytes;
+  // Given (even empty): the proxy list "http=<proxy>", which only plain-http requests
+  // with a proxy text go through. Left out: direct.
   std::optional<Text> proxy;
+  // The most body bytes kept (withBodyCap); 0 keeps the exchange's body limit.
   std::size_t maxBodyBytes = 0;
-  HeaderLines headerLines = HeaderLines::WithDefaults;
+  // Shared: the process's name and TLS session caches, for one host asked in a row.
   Caches caches = Caches::PerExchange;
 };
 
 template <typename Body>
 struct WebAnswer final {
+  // Whatever arrived, for any status: all of it, or what came before a broken
+  // connection, a limit or the token.
   Body body;
-  Text cookies;
-  Text returnedCookies;
-  Text headers;
+  Text cookies;          // mergeCookies of the request's and the response's
+  Text returnedCookies;  // the cookies the response set ("name=value", ";" between)
+  Text headers;          // the header text sent, default lines included
+  // The response's Location; else the request's returnedLocation when not empty; else
+  // the raw header block.
   Text returnedLocation;
-  Bytes postBytes;
+  Bytes postBytes;  // the body sent
+  // The final status line and header lines, each ending in "\r\n", then the blank
+  // line; 5000 spaces when the block has 5000 bytes or more, or none came.
   Text rawHeaders;
-  int status = 0;
+  int status = 0;  // 0 when no response came
   TransferEnd end = TransferEnd::Failed;
 };
 using WebResponse = WebAnswer<Bytes>;

@@ -1,5 +1,5 @@
-// The user's settings file: the INI rules, the key and platform rules, and the file
-// itself on disk (owner-only, atomic, no link followed), in a temporary folder.
+// The user's settings file on disk (owner-only, atomic, no link followed, leftovers of
+// killed writers removed) in a temporary folder, and where the settings folder is.
 #ifdef _WIN32
 #include <windows.h>
 
@@ -25,6 +25,7 @@
 #include "settings/settings_folder.h"
 #include "settings/settings_text.h"
 #include "settings/user_settings.h"
+#include "tests/presets/test_files.h"
 
 namespace larkbox {
 namespace {
@@ -35,134 +36,6 @@ namespace fs = std::filesystem;
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
-}
-
-// Makes `link` a symbolic link to a file or a folder; false when the system cannot
-// (Windows without the privilege, and Wine 8, whose CreateSymbolicLinkW reports
-// success and makes nothing).
-bool plantLink(const fs::path& link, const fs::path& target, bool folder) {
-#ifdef _WIN32
-  const DWORD flags = 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */ |
-                      (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
-  ::CreateSymbolicLinkW(link.c_str(), target.c_str(), flags);
-  const DWORD attributes = ::GetFileAttributesW(link.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-#else
-  std::error_code error;
-  if (folder) {
-    fs::create_directory_symlink(target, link, error);
-  } else {
-    fs::create_symlink(target, link, error);
-  }
-  return !error;
-#endif
-}
-
-bool isLink(const fs::path& path) {
-#ifdef _WIN32
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-#else
-  return fs::is_symlink(fs::symlink_status(path));
-#endif
-}
-
-TEST(SettingsText, ReadsTolerantly) {
-  struct Row {
-    const char* text;
-    const char* section;
-    const char* key;
-    std::optional<std::string> value;
-  };
-  const Row rows[] = {
-      {"[pubg]\napi_key = abc\n", "pubg", "api_key", "abc"},
-      {"[pubg]\n  api_key\t=   abc  \n", "pubg", "api_key", "abc"},
-      {"[pubg]\r\napi_key=abc\r\n", "pubg", "api_key", "abc"},
-      {"[PUBG]\nAPI_Key = abc", "pubg", "api_key", "abc"},
-      {"  [ pubg ]  \napi_key = \"abc def\"\n", "pubg", "api_key", "abc def"},
-      {"; comment\n# another\n\n[pubg]\n; api_key = old\napi_key = new\n", "pubg", "api_key",
-       "new"},
-      {"[pubg]\napi_key = first\napi_key = second\n", "pubg", "api_key", "first"},
-      {"[other]\napi_key = abc\n", "pubg", "api_key", std::nullopt},
-      {"api_key = before any section\n[pubg]\n", "pubg", "api_key", std::nullopt},
-      {"[pubg]\nplatform = kakao\n[other]\napi_key = abc\n", "pubg", "api_key", std::nullopt},
-      {"[pubg]\napi_key =\n", "pubg", "api_key", ""},
-      {"[pubg]\nno equals sign here\n", "pubg", "no equals sign here", std::nullopt},
-      {"", "pubg", "api_key", std::nullopt},
-      {"[pubg", "pubg", "api_key", std::nullopt},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(iniValue(row.text, row.section, row.key), row.value);
-  }
-}
-
-TEST(SettingsText, ChangesOnlyTheSetting) {
-  struct Row {
-    const char* before;
-    const char* after;
-  };
-  const Row rows[] = {
-      {"", "[pubg]\napi_key = K\n"},
-      {"; mine\n[ui]\ntheme = dark\n", "; mine\n[ui]\ntheme = dark\n\n[pubg]\napi_key = K\n"},
-      {"[pubg]\nplatform = kakao\n\n[ui]\ntheme = dark\n",
-       "[pubg]\nplatform = kakao\napi_key = K\n\n[ui]\ntheme = dark\n"},
-      {"[pubg]\n# old key below\napi_key = old # not a comment\nextra = 1",
-       "[pubg]\n# old key below\napi_key = K\nextra = 1\n"},
-      {"[pubg]\r\nAPI_KEY=old\r\nplatform = steam\r\n",
-       "[pubg]\r\napi_key = K\nplatform = steam\r\n"},
-      {"[pubg]\n", "[pubg]\napi_key = K\n"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.before);
-    const std::string after = withIniValue(row.before, "pubg", "api_key", "K");
-    EXPECT_EQ(after, row.after);
-    EXPECT_EQ(iniValue(after, "pubg", "api_key"), "K");
-  }
-  // A key in quotes of its own reads back whole (the settings fuzzer found it lost them).
-  for (const std::string key : {"\"quoted\"", "\"\"", "\"", "\"open", "a\"b\""}) {
-    SCOPED_TRACE(key);
-    EXPECT_EQ(iniValue(withIniValue("[pubg]\napi_key = old\n", "pubg", "api_key", key), "pubg",
-                       "api_key"),
-              key);
-  }
-}
-
-TEST(UserSettings, KeyAndPlatformRules) {
-  struct KeyRow {
-    const char* entered;
-    const char* usable;
-  };
-  const KeyRow keys[] = {
-      {"eyJhbGciOi.J9-x_y", "eyJhbGciOi.J9-x_y"},
-      {"  padded\t", "padded"},
-      {"\xA1\xA1wide blanks\xA1\xA1", ""},  // a blank inside is not part of any key
-      {"\xA1\xA1wide\xA1\xA1", "wide"},
-      {"", ""},
-      {"   ", ""},
-      {"two words", ""},
-      {"line\r\nInjected: yes", ""},
-      {"\xD6\xD0", ""},  // a Chinese character
-  };
-  for (const KeyRow& row : keys) {
-    SCOPED_TRACE(row.entered);
-    EXPECT_EQ(usableApiKey(row.entered), Text(row.usable));
-  }
-  EXPECT_EQ(usableApiKey(Text(std::string(4096, 'k'))).length(), 4096);
-  EXPECT_TRUE(usableApiKey(Text(std::string(4097, 'k'))).empty());
-
-  struct PlatformRow {
-    const char* written;
-    const char* usable;
-  };
-  const PlatformRow platforms[] = {
-      {"steam", "steam"}, {" kakao ", "kakao"},  {"", "steam"},    {"Steam", "steam"},
-      {"XBOX", "xbox"},   {"../admin", "steam"}, {"a/b", "steam"}, {"psn-2", "psn-2"},
-  };
-  for (const PlatformRow& row : platforms) {
-    SCOPED_TRACE(row.written);
-    EXPECT_EQ(usablePlatform(row.written), Text(row.usable));
-  }
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -265,14 +138,14 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
   // A link in the file's place: not read, and replaced by the new file rather than
   // written through.
   fs::create_directories(config_ / "larkbox");
-  if (!plantLink(file(), elsewhere, false)) GTEST_SKIP() << "this system cannot make links";
+  if (!testing::plantLink(file(), elsewhere, testing::LinkKind::File)) GTEST_SKIP() << "this system cannot make links";
   EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
   EXPECT_TRUE(readPubgSettings(folder()).apiKey.empty());
   EXPECT_FALSE(storePubgApiKey(folder(), "mine"));  // the unreadable file is left alone
   fs::remove(file());
-  ASSERT_TRUE(plantLink(file(), elsewhere, false));
+  ASSERT_TRUE(testing::plantLink(file(), elsewhere, testing::LinkKind::File));
   EXPECT_TRUE(writeSettingsFile(folder(), "[pubg]\napi_key = mine\n"));
-  EXPECT_FALSE(isLink(file()));
+  EXPECT_FALSE(testing::isLink(file()));
   EXPECT_EQ(contents(elsewhere), "[pubg]\napi_key = planted\n");
   EXPECT_EQ(readPubgSettings(folder()).apiKey, Text("mine"));
 
@@ -280,7 +153,7 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
   fs::remove_all(config_ / "larkbox");
   const fs::path otherFolder = root_ / "other-folder";
   fs::create_directories(otherFolder);
-  ASSERT_TRUE(plantLink(config_ / "larkbox", otherFolder, true));
+  ASSERT_TRUE(testing::plantLink(config_ / "larkbox", otherFolder, testing::LinkKind::Folder));
   EXPECT_FALSE(storePubgApiKey(folder(), "mine"));
   EXPECT_TRUE(fs::is_empty(otherFolder));
   EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
@@ -288,7 +161,7 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
 
 #ifdef _WIN32
 // The "larkbox" folder a link made on Wine's Linux side, which Wine shows as a reparse
-// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+// point (tests/wine/plant_unix_links.sh plants it for the Windows test run).
 TEST(SettingsFileLinks, FolderLinkOfWinesLinuxSideIsNeverEntered) {
   const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
   if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";
