@@ -7,7 +7,7 @@
 # The program goes into bin/; its desktop entry, its AppStream metainfo and its icon in
 # the hicolor theme all carry LARKBOX_APP_ID as their name, the name the window reports
 # as its desktop file name. The icons are drawn for each size by
-# app/pictures/draw_pictures.cpp; the entry and the metainfo live in packaging/.
+# tools/draw_pictures/draw_pictures.cpp; the entry and the metainfo live in packaging/.
 if(NOT TARGET larkbox OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
 endif()
@@ -20,7 +20,7 @@ install(FILES packaging/${LARKBOX_APP_ID}.desktop
 install(FILES packaging/${LARKBOX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 24 32 48 64 128 256 512)
-  install(FILES app/pictures/desktop_icon_${size}.png
+  install(FILES layout/pictures/desktop_icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${LARKBOX_APP_ID}.png)
 endforeach()

@@ -5,7 +5,7 @@
 # The posix flavour of the compiler is the one with std::thread and std::mutex. Every
 # program is linked statically (libgcc, libstdc++, winpthread), so a .exe needs only
 # the DLLs that come with Windows. Tests run under Wine through
-# CMAKE_CROSSCOMPILING_EMULATOR, which tests/windows/CMakeLists.txt sets.
+# CMAKE_CROSSCOMPILING_EMULATOR, which tests/wine/CMakeLists.txt sets.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -36,7 +36,7 @@ enum class ControlKind {
 enum class Face { None, SongTi, YaHei };  // 宋体, 微软雅黑
 enum class Weight { Regular, Bold };
 
-// The pictures the layout carries; each front end embeds the files of app/pictures.
+// The pictures the layout carries; each front end embeds the files of layout/pictures.
 enum class Picture { None, PowerSwitch, OverviewPlate, SquadPlate, ToolsPlate, AboutPlate };
 
 struct Colour final {

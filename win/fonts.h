@@ -1,7 +1,7 @@
 // The layout's faces as GDI fonts: 宋体 and 微软雅黑 by their Chinese names, at the
 // layout's pixel sizes (the em height, a negative lfHeight) and weights. On a Chinese
 // Windows these are the system's own faces; under Wine the prefix maps both names to
-// the Noto CJK faces (tests/windows/prepare_wine_prefix.sh), so Chinese text never
+// the Noto CJK faces (tests/wine/prepare_wine_prefix.sh), so Chinese text never
 // shows as boxes.
 #pragma once
 

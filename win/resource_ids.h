@@ -3,10 +3,10 @@
 // this file through the C preprocessor.
 #pragma once
 
-// The program's icon (larkbox.ico, built from app/pictures/desktop_icon_*.png).
+// The program's icon (larkbox.ico, built from layout/pictures/desktop_icon_*.png).
 #define LARKBOX_ICON 1
 
-// The window's pictures (app/pictures), as raw file bytes (RCDATA).
+// The window's pictures (layout/pictures), as raw file bytes (RCDATA).
 #define LARKBOX_PICTURE_BACKGROUND 101
 #define LARKBOX_PICTURE_TITLE_ICON 102
 #define LARKBOX_PICTURE_POWER_SWITCH 103
