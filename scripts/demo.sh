@@ -22,9 +22,9 @@
 #   bash scripts/demo.sh --ask-key            # the same, but the program asks for the key
 #                                             # (type larkbox-demo-key)
 #   bash scripts/demo.sh --old-service        # no key: the statistics service of the old kind
-#   bash scripts/demo.sh --screenshot FILE [NAME]
-#                                             # a PNG of the overview after a look-up,
-#                                             # taken under Xvfb, no desktop needed
+#
+# A picture of the overview after such a look-up, without a desktop:
+# bash scripts/screenshot.sh --lookup.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,16 +47,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DLARKBOX_PUBG_API_HOST="127.0.0.1:$api_port" \
   -DLARKBOX_IMAGE_NETWORK_HOST="127.0.0.1:$https_port" \
   -DLARKBOX_CA_FILE="$cert"
-
-if [ "$mode" = "--screenshot" ]; then
-  output="$(realpath -m "${2:-larkbox-lookup.png}")"
-  cmake --build "$build" --target larkbox-lookup-screenshot
-  # The driver runs the stand-ins in its own process on free ports, with the demo key
-  # in a temporary settings folder of its own.
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$build/tools/lookup_screenshot/larkbox-lookup-screenshot" "$output" "${3:-LarkHunter}"
-  exit 0
-fi
 
 cmake --build "$build" --target larkbox larkbox-stats-service larkbox-pubg-api-service
 

@@ -23,7 +23,7 @@ x86_64-w64-mingw32-strip -o "$out/larkbox/larkbox.exe" "$build/win/larkbox.exe"
 # What players get carries what Windows reads at start (the manifest: dpi awareness,
 # Common Controls 6, the supported systems), the icon, the version and the pictures;
 # the zip and the installer ship this one file.
-bash tests/windows/check_program_resources.sh "$out/larkbox/larkbox.exe"
+bash tests/wine/check_program_resources.sh "$out/larkbox/larkbox.exe"
 # The note for players in the code page and line ends a Chinese Windows reads by default.
 iconv -f UTF-8 -t GB18030 packaging/windows/README.txt | sed 's/$/\r/' >"$out/larkbox/README.txt"
 (cd "$out" && zip -q -9 -X -r "larkbox-$version-windows-x64.zip" larkbox)

@@ -11,7 +11,7 @@
 set -euo pipefail
 runner=$1 program=$2 prefix=$3
 here=$(cd "$(dirname "$0")" && pwd)
-windows=$here/../windows
+wine=$here/../wine
 fixture_screen=2560x1600
 fixture_display=":$(cat "$prefix.display")"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
@@ -30,7 +30,7 @@ use_screen() {
   if [[ $1 == "$fixture_screen" ]]; then
     DISPLAY=$fixture_display
   else
-    bash "$windows/start_display.sh" "$work/screen" "$1"
+    bash "$wine/start_display.sh" "$work/screen" "$1"
     DISPLAY=":$(cat "$work/screen.display")"
   fi
   export DISPLAY LARKBOX_WINE_DISPLAY=$DISPLAY
@@ -41,7 +41,7 @@ use_screen() {
 # 144 dpi.
 finish() {
   use_screen "$fixture_screen"
-  bash "$windows/set_wine_dpi.sh" "$prefix" 144 || true
+  bash "$wine/set_wine_dpi.sh" "$prefix" 144 || true
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -50,7 +50,7 @@ trap finish EXIT
 failed=0
 run_case() {  # SCREEN DPI WINDOW
   use_screen "$1"
-  bash "$windows/set_wine_dpi.sh" "$prefix" "$2"
+  bash "$wine/set_wine_dpi.sh" "$prefix" "$2"
   echo "== $1 at $2 dpi: the window must be $3"
   LARKBOX_EXPECTED_DPI=$2 LARKBOX_EXPECTED_WINDOW=$3 bash "$runner" "$program" || failed=1
 }

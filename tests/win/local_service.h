@@ -11,10 +11,9 @@
 #include <string>
 
 #include "stats/program_constants.h"
+#include "tests/stats/lookup_test_support.h"
 
 namespace larkbox::win::testing {
-
-inline constexpr char kDefaultAvatar[] = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
 
 // Empty when the port file is not there (the service was not started).
 inline std::optional<ProgramConstants> localServiceConstants() {
@@ -24,14 +23,9 @@ inline std::optional<ProgramConstants> localServiceConstants() {
   int http = 0;
   int https = 0;
   if (!(ports >> http >> https)) return std::nullopt;
-  ProgramConstants constants;
+  ProgramConstants constants = larkbox::testing::linkConstants();
   constants.statsServiceHost = "127.0.0.1:" + std::to_string(http);
   constants.imageNetworkHost = "127.0.0.1:" + std::to_string(https);
-  constants.defaultAvatarHash = kDefaultAvatar;
-  constants.tutorialVideoUrl = "https://video.example.test/video/av170001/";
-  constants.feedbackChatUrl = "http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes";
-  constants.profilePageUrl = "http://community.example.test/id/qelbrunix/";
-  constants.microblogUrl = "weibo.example.test/qelbrunix";
   constants.caFile = LARKBOX_WEB_TEST_CERT;
   constants.settingsFolder = "";
   return constants;

@@ -28,11 +28,7 @@
 namespace larkbox::win {
 namespace {
 
-using testing::BoxAnswer;
-using testing::BoxWatcher;
-using testing::clickAt;
-using testing::pumpPending;
-using testing::pumpUntil;
+using namespace testing;  // the window tests' own helpers
 
 const Text kMicroblog = "weibo.example/larkbox";
 

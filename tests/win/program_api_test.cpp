@@ -30,10 +30,7 @@
 namespace larkbox::win {
 namespace {
 
-using testing::BoxAnswer;
-using testing::BoxWatcher;
-using testing::clickAt;
-using testing::pumpUntil;
+using namespace testing;  // the window tests' own helpers
 namespace fs = std::filesystem;
 
 constexpr char kDemoKey[] = "larkbox-demo-key";
@@ -123,25 +120,6 @@ TEST_F(ApiProgramWindowTest, TheKeyIsAskedForStoredAndUsedForTheFigures) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(window().currentPage(ControlId::Pages), 4);
   EXPECT_EQ(captions(kSquadLabels), (std::vector<std::string>{"85", "31", "8", "11", "3.12"}));
-}
-
-TEST_F(ApiProgramWindowTest, AnUnknownNameSaysSoAndKeepsTheFigures) {
-  ASSERT_TRUE(storePubgApiKey(settings_.string() + "\\", kDemoKey));
-  window().setContent(ControlId::NameBox, "LarkHunter");
-  click(ControlId::Avatar);
-  ASSERT_TRUE(settled());
-  const std::vector<std::string> before = captions(kOverviewLabels);
-  ASSERT_EQ(before.front(), "192");
-
-  window().setContent(ControlId::NameBox, "nobody-by-this-name");
-  BoxWatcher watcher(window().handle(), BoxAnswer::Ok);
-  click(ControlId::Avatar);
-  ASSERT_TRUE(pumpUntil([&] { return watcher.done(); }));
-  const std::optional<testing::SeenBox> seen = watcher.seen();
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(utf8FromWide(seen->text), "没有找到这个玩家（名字区分大小写）");
-  ASSERT_TRUE(settled());
-  EXPECT_EQ(captions(kOverviewLabels), before);
 }
 
 }  // namespace

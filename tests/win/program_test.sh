@@ -11,7 +11,7 @@ export DISPLAY=":$(cat "$prefix.display")"
 title='云雀盒~v1.0'
 box_title='信息：'
 
-. "$(dirname "$0")/../windows/waiting.sh"
+. "$(dirname "$0")/../wine/waiting.sh"
 window_named() { xdotool search --name "^$1\$" | head -n 1; }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 has_window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }

@@ -1,9 +1,9 @@
-// The Windows window as the program runs it (the window, the background runner and the
-// one binding table), under Wine on the test run's display, against the local
-// statistics service and image server on the build machine: the default avatar at
-// start, the overview and squad look-ups clicked as a player clicks them, preset 1
-// previewed and installed into the Wine prefix's own game folder with its answers, a
-// link label, and the exit box on the power switch.
+// The Windows window as the program runs it, under Wine on the test run's display, for
+// what only the real window shows (what the handlers do is tests/stats' and
+// tests/shell's, over the stand-in window): against the local statistics service and
+// image server on the build machine, the avatar decoded into its box, look-ups clicked
+// and typed as a player does it, the real boxes of preset 1 and of 还原 over the Wine
+// prefix's own game folder, and the exit box on the power switch.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,11 +34,7 @@
 namespace larkbox::win {
 namespace {
 
-using testing::BoxAnswer;
-using testing::BoxWatcher;
-using testing::clickAt;
-using testing::pumpPending;
-using testing::pumpUntil;
+using namespace testing;  // the window tests' own helpers
 namespace fs = std::filesystem;
 
 const ControlId kOverviewLabels[] = {ControlId::Rounds, ControlId::Wins,     ControlId::Top10s,
@@ -184,34 +180,6 @@ TEST_F(ProgramWindowTest, TheFirstClickIntoTheNameBoxDropsTheHint) {
   EXPECT_EQ(window().content(ControlId::NameBox), utf8ToGbk("请输入游戏ID点击头像查询..."));
   click(ControlId::NameBox);
   EXPECT_TRUE(pumpUntil([this] { return window().content(ControlId::NameBox).empty(); }));
-}
-
-TEST_F(ProgramWindowTest, ThePageButtons) {
-  const std::pair<ControlId, int> rows[] = {
-      {ControlId::OverviewButton, 1}, {ControlId::ToolsButton, 2}, {ControlId::AboutButton, 3}};
-  for (const auto& [button, page] : rows) {
-    click(button);
-    EXPECT_TRUE(pumpUntil([&] { return window().currentPage(ControlId::Pages) == page; }));
-  }
-}
-
-// A link label hands its address to the shell, which starts the prefix's browser: the
-// test set-up made that a script writing what it was given into the file
-// LARKBOX_OPENED_URLS_LOG names (tests/stats/record_opener.sh).
-TEST_F(ProgramWindowTest, ALinkLabelOpensItsPage) {
-  // A file of the build machine, reached through drive Z:.
-  const char* unixLog = std::getenv("LARKBOX_OPENED_URLS_LOG");
-  ASSERT_NE(unixLog, nullptr);
-  const std::string log = std::string("Z:") + unixLog;
-  std::error_code ignored;
-  fs::remove(log, ignored);
-  click(ControlId::FeedbackLink);
-  const auto opened = [log] {
-    std::ifstream file(log);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  };
-  EXPECT_TRUE(
-      pumpUntil([&] { return opened().find("chat.example.test/msgrd") != std::string::npos; }));
 }
 
 // ---- Preset 1 into the prefix's own game folder -----------------------------------

@@ -13,7 +13,7 @@
 #   FOLDER/backup/share/larkbox/preset-backup -> ../../elsewhere   the preset backup
 #
 # The tests only ever extract, store or back up into these and check that nothing
-# arrives at the links' targets; tests/windows/remove_unix_links.sh removes it all.
+# arrives at the links' targets; tests/wine/remove_unix_links.sh removes it all.
 set -euo pipefail
 folder=$1
 rm -rf "$folder"

@@ -2,7 +2,7 @@
 # Makes the Wine prefix of a Windows test run afresh (a CTest set-up step), then keeps
 # its wineserver running for the tests, detached from CTest's output, so that each
 # test program starts in about a second. It also starts the virtual display (Xvfb) the
-# window tests draw on. tests/windows/stop_wine_prefix.sh ends both.
+# window tests draw on. tests/wine/stop_wine_prefix.sh ends both.
 #
 #   prepare_wine_prefix.sh PREFIX OPENER_SCRIPT [SCREEN [DPI]]
 #
@@ -10,7 +10,7 @@
 # it with the URL as its argument (the openUrl tests). The display's number goes into
 # PREFIX.display, where run-under-wine.sh and the window tests' scripts read it.
 # SCREEN is the display's size (1024x900 by default), DPI the prefix's (96 by default;
-# tests/windows/set_wine_dpi.sh says how).
+# tests/wine/set_wine_dpi.sh says how).
 set -euo pipefail
 prefix=$1 opener=$2 screen=${3:-1024x900} dpi=${4:-96}
 here=$(dirname "$0")

@@ -2,7 +2,7 @@
 # Starts a virtual display (Xvfb) of the given size for Wine programs: a free number
 # chosen by Xvfb itself (-displayfd), no TCP, detached from the caller's output. Its
 # number goes into NAME.display, its process id into NAME.display.pid (where
-# tests/windows/stop_wine_prefix.sh finds it), its messages into NAME.display.log.
+# tests/wine/stop_wine_prefix.sh finds it), its messages into NAME.display.log.
 #
 #   start_display.sh NAME SCREEN     (SCREEN: 1024x900, 2560x1600 ...)
 set -euo pipefail
