@@ -16,20 +16,7 @@
 namespace larkbox {
 namespace {
 
-using testing::BuiltEntry;
-using testing::deflateRaw;
-using testing::detailedSnapshot;
-using testing::isLink;
-using testing::kDeflatedMethod;
-using testing::kStoredMethod;
-using testing::LinkKind;
-using testing::plantLink;
-using testing::readFile;
-using testing::setFileTimes;
-using testing::TempFolder;
-using testing::utcSeconds;
-using testing::writeFile;
-using testing::writeZip;
+using namespace testing;  // the tests' own files, servers and builders
 namespace fs = std::filesystem;
 
 // A link to a folder standing at a file entry's name: POSIX's rename replaces the link
@@ -164,7 +151,7 @@ TEST(ExtractArchiveLinks, LinksInTheTargetAreReplacedOrRefusedButNeverFollowed) 
 #ifdef _WIN32
 // Wine cannot make a Windows link, but it shows a link made on its Linux side to a
 // folder as a reparse point, read by path. The Windows test run plants such links
-// beforehand (tests/windows/plant_unix_links.sh, LARKBOX_UNIX_LINKS); every entry
+// beforehand (tests/wine/plant_unix_links.sh, LARKBOX_UNIX_LINKS); every entry
 // below fails at its link and nothing arrives where the links lead.
 TEST(ExtractArchiveLinks, FolderLinksOfWinesLinuxSideAreNeverEntered) {
   const char* planted = std::getenv("LARKBOX_UNIX_LINKS");

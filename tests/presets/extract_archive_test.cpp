@@ -14,16 +14,7 @@
 namespace larkbox {
 namespace {
 
-using testing::isReadOnly;
-using testing::kDeflatedMethod;
-using testing::kStoredMethod;
-using testing::modificationTime;
-using testing::readFile;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::utcSeconds;
-using testing::writeFile;
-using testing::writeZip;
+using namespace testing;  // the tests' own files, servers and builders
 namespace fs = std::filesystem;
 
 // Windows resolves ".." in a path's text before the file system sees it, so a ".."

@@ -15,14 +15,7 @@
 namespace larkbox {
 namespace {
 
-using testing::exactSnapshot;
-using testing::modificationTime;
-using testing::readFile;
-using testing::settingsOf;
-using testing::snapshot;
-using testing::TempFolder;
-using testing::utcSeconds;
-using testing::writeFile;
+using namespace testing;  // the tests' own files, servers and builders
 namespace fs = std::filesystem;
 
 struct ExpectedFile {

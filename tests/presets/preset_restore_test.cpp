@@ -34,14 +34,7 @@
 namespace larkbox {
 namespace {
 
-using testing::exactSnapshot;
-using testing::isLink;
-using testing::LinkKind;
-using testing::plantLink;
-using testing::readFile;
-using testing::setExactTimes;
-using testing::TempFolder;
-using testing::writeFile;
+using namespace testing;  // the tests' own files, servers and builders
 namespace fs = std::filesystem;
 
 using Listing = std::map<std::string, std::string>;
@@ -437,7 +430,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
 
 #ifdef _WIN32
 // The backup folder a link made on Wine's Linux side, which Wine shows as a reparse
-// point (tests/windows/plant_unix_links.sh plants it for the Windows test run).
+// point (tests/wine/plant_unix_links.sh plants it for the Windows test run).
 TEST(PresetBackupLinks, BackupFolderLinkOfWinesLinuxSideIsNeverEntered) {
   const char* planted = std::getenv("LARKBOX_UNIX_LINKS");
   if (planted == nullptr) GTEST_SKIP() << "only the test run under Wine plants these";

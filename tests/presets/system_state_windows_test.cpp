@@ -17,6 +17,7 @@
 namespace larkbox {
 namespace {
 
+using testing::RunningProgram;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -51,40 +52,10 @@ TEST(KnownFolders, AreTheShellsRoamingAndLocalApplicationDataFolders) {
   EXPECT_EQ(fullPath(concatText({roaming, "..\\Local\\"})), fullPath(local));
 }
 
-// A copy of the waiting program, started under a name of the test's choosing, ended
-// when the object goes.
-class RunningProcess final {
- public:
-  RunningProcess(const fs::path& folder, const std::wstring& name) {
-    const fs::path executable = folder / name;
-    if (!fs::exists(executable)) fs::copy_file(LARKBOX_TEST_SLEEPER, executable);
-    std::wstring commandLine = L"\"" + executable.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                          nullptr, nullptr, &startup, &process_))
-      process_ = {};
-  }
-  ~RunningProcess() {
-    if (process_.hProcess == nullptr) return;
-    ::TerminateProcess(process_.hProcess, 0);
-    ::WaitForSingleObject(process_.hProcess, INFINITE);
-    ::CloseHandle(process_.hThread);
-    ::CloseHandle(process_.hProcess);
-  }
-  RunningProcess(const RunningProcess&) = delete;
-  RunningProcess& operator=(const RunningProcess&) = delete;
-
-  bool started() const { return process_.hProcess != nullptr; }
-
- private:
-  PROCESS_INFORMATION process_{};
-};
-
 TEST(IsProgramRunning, FindsTheGameByItsExecutableName) {
   TempFolder temp;
   {
-    RunningProcess running(temp.path(), L"TslGame.exe");
+    RunningProgram running(temp.path(), "TslGame.exe");
     ASSERT_TRUE(running.started());
     EXPECT_TRUE(isProgramRunning("TslGame.exe"));
     EXPECT_TRUE(isProgramRunning("tslgame.EXE"));  // Windows names ignore case
@@ -96,9 +67,6 @@ TEST(IsProgramRunning, FindsTheGameByItsExecutableName) {
 TEST(IsProgramRunning, MatchesOnlyTheWholeName) {
   TempFolder temp;
   const std::string unique = "Lb" + std::to_string(::GetCurrentProcessId()) + ".exe";
-  const auto wide = [](const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-  };
   struct Row {
     const char* label;
     std::string executable;  // the copy's file name
@@ -117,7 +85,7 @@ TEST(IsProgramRunning, MatchesOnlyTheWholeName) {
     SCOPED_TRACE(row.label);
     EXPECT_FALSE(isProgramRunning(row.sought));
     {
-      RunningProcess running(temp.path(), wide(row.executable));
+      RunningProgram running(temp.path(), row.executable);
       ASSERT_TRUE(running.started());
       EXPECT_EQ(isProgramRunning(row.sought), row.expected);
     }

@@ -124,4 +124,21 @@ void setAttributes(const fs::path& path, std::uint32_t attributes);
 // included (Windows refuses to remove those as they are).
 void removeAll(const fs::path& path);
 
+// A program that only sleeps, copied into folder under name and started there, ended
+// when the object goes: a copy of /bin/sleep on Linux (which shows in /proc under its
+// name before the constructor returns), of the tests' sleeper on Windows.
+class RunningProgram final {
+ public:
+  RunningProgram(const fs::path& folder, const std::string& name);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+  std::intptr_t process_ = 0;  // the pid, or the process handle
+};
+
 }  // namespace larkbox::testing

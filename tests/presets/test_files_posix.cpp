@@ -1,9 +1,17 @@
 // The POSIX side of the test files: permission bits, nanosecond times, symbolic links.
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "test_files.h"
+
+extern char** environ;
 
 namespace larkbox::testing {
 
@@ -145,6 +153,34 @@ void setAttributes(const fs::path& path, std::uint32_t attributes) {
 void removeAll(const fs::path& path) {
   std::error_code ignored;
   fs::remove_all(path, ignored);
+}
+
+RunningProgram::RunningProgram(const fs::path& folder, const std::string& name) {
+  const fs::path executable = folder / name;
+  std::error_code error;
+  fs::copy_file("/bin/sleep", executable, fs::copy_options::overwrite_existing, error);
+  if (error) return;
+  std::string path = executable.string();
+  std::string seconds = "300";
+  char* argv[] = {path.data(), seconds.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+  started_ = true;
+  process_ = pid;
+  // posix_spawn returns a moment before the kernel renames the process.
+  const std::string comm = "/proc/" + std::to_string(pid) + "/comm";
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::string shown;
+    std::getline(std::ifstream(comm), shown);
+    if (shown == name.substr(0, 15)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+RunningProgram::~RunningProgram() {
+  if (!started_) return;
+  ::kill(static_cast<pid_t>(process_), SIGKILL);
+  ::waitpid(static_cast<pid_t>(process_), nullptr, 0);
 }
 
 }  // namespace larkbox::testing

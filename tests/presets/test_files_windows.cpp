@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "presets/file_time_windows.h"
 #include "test_files.h"
 
 namespace larkbox::testing {
@@ -35,29 +36,6 @@ UniqueHandle openHandle(const fs::path& path, DWORD access, DWORD flags) {
   const HANDLE handle =
       ::CreateFileW(path.c_str(), access, kAnySharing, nullptr, OPEN_EXISTING, flags, nullptr);
   return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
-constexpr std::int64_t kStepsPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-
-FileTime fromFileTime(const FILETIME& time) {
-  const auto steps = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-  const std::int64_t sinceEpoch = steps - kSecondsFrom1601To1970 * kStepsPerSecond;
-  std::int64_t seconds = sinceEpoch / kStepsPerSecond;
-  std::int64_t rest = sinceEpoch % kStepsPerSecond;
-  if (rest < 0) {
-    rest += kStepsPerSecond;
-    --seconds;
-  }
-  return {seconds, static_cast<std::uint32_t>(rest * 100)};
-}
-
-FILETIME toFileTime(const FileTime& time) {
-  const std::int64_t steps = (time.seconds + kSecondsFrom1601To1970) * kStepsPerSecond +
-                             static_cast<std::int64_t>(time.nanoseconds / 100);
-  const auto bits = static_cast<std::uint64_t>(steps);
-  return {static_cast<DWORD>(bits & 0xFFFFFFFF), static_cast<DWORD>(bits >> 32)};
 }
 
 DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(path.c_str()); }
@@ -285,6 +263,32 @@ void removeAll(const fs::path& path) {
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(path.c_str());
   }
+}
+
+RunningProgram::RunningProgram(const fs::path& folder, const std::string& name) {
+  const fs::path executable = folder / name;
+  std::error_code error;
+  if (!fs::exists(executable)) fs::copy_file(LARKBOX_TEST_SLEEPER, executable, error);
+  if (error) return;
+  std::wstring commandLine = L"\"" + executable.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process)) {
+    return;
+  }
+  ::CloseHandle(process.hThread);
+  started_ = true;
+  process_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+}
+
+RunningProgram::~RunningProgram() {
+  if (!started_) return;
+  const HANDLE process = reinterpret_cast<HANDLE>(process_);
+  ::TerminateProcess(process, 0);
+  ::WaitForSingleObject(process, INFINITE);
+  ::CloseHandle(process);
 }
 
 }  // namespace larkbox::testing

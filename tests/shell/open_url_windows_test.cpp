@@ -1,5 +1,5 @@
 // openUrl on Windows, under Wine: the shell hands an http URL to Wine's browser
-// launcher, which the test prefix points at tests/stats/record_opener.sh (a Linux
+// launcher, which the test prefix points at tests/wine/record_opener.sh (a Linux
 // script that appends what it was given to a log), so the test sees the arguments the
 // browser would get.
 #include <windows.h>
@@ -15,24 +15,12 @@
 #include <thread>
 
 #include "shell/open_url.h"
+#include "tests/opened_urls.h"
 
 namespace larkbox {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The Windows path of a Linux path, from Wine's own kernel32; empty elsewhere.
-std::wstring windowsPath(const std::string& unixPath) {
-  using Convert = WCHAR*(CDECL*)(LPCSTR);
-  const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
-  if (convert == nullptr) return std::wstring();
-  WCHAR* path = convert(unixPath.c_str());
-  if (path == nullptr) return std::wstring();
-  std::wstring result = path;
-  HeapFree(GetProcessHeap(), 0, path);
-  return result;
-}
 
 // The recording script writes to the Linux file that CTest names in
 // LARKBOX_OPENED_URLS_LOG: the script sees the environment that Wine was started
@@ -40,34 +28,14 @@ std::wstring windowsPath(const std::string& unixPath) {
 class OpenUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* log = std::getenv("LARKBOX_OPENED_URLS_LOG");
-    if (log == nullptr) GTEST_SKIP() << "LARKBOX_OPENED_URLS_LOG is set by ctest";
-    logUnix_ = log;
-    log_ = windowsPath(logUnix_);
-    if (log_.empty()) GTEST_SKIP() << "needs Wine's browser launcher";
-    DeleteFileW(log_.c_str());
-  }
-  void TearDown() override { DeleteFileW(log_.c_str()); }
-
-  // The browser starts detached, so its line arrives a moment after openUrl returns.
-  std::string waitForLines(int lines) const {
-    for (int i = 0; i < 1500; ++i) {
-      std::ifstream in(log_.c_str(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string all = text.str();
-      if (std::count(all.begin(), all.end(), '\n') >= lines) return all;
-      std::this_thread::sleep_for(20ms);
-    }
-    return "(opener never ran)";
+    if (!opened_.usable()) GTEST_SKIP() << "LARKBOX_OPENED_URLS_LOG is set by ctest";
   }
 
-  std::wstring log_;
-  std::string logUnix_;
+  testing::OpenedUrls opened_;
 };
 
 TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
-  const std::string marker = logUnix_ + ".pwned";
+  const std::string marker = std::string(std::getenv("LARKBOX_OPENED_URLS_LOG")) + ".pwned";
   // The launcher escapes every blank of the address, those of the build tree's path
   // included.
   std::string escapedMarker;
@@ -90,15 +58,15 @@ TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
            ")'%22"},
       {"GBK text", "http://x.test/\xD6\xD0", "1|http://x.test/\xE4\xB8\xAD"},
   };
-  int lines = 0;
-  std::string expected;
+  std::vector<std::string> expected;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     openUrl(row.url);
-    expected += row.logged + "\n";
-    EXPECT_EQ(waitForLines(++lines), expected);
+    expected.push_back(row.logged);
+    EXPECT_EQ(opened_.waitFor(expected.size()), expected);
   }
-  EXPECT_EQ(GetFileAttributesW(windowsPath(marker).c_str()), INVALID_FILE_ATTRIBUTES);
+  // The build machine's files, through drive Z:.
+  EXPECT_FALSE(std::filesystem::exists("Z:" + marker));
 }
 
 TEST_F(OpenUrlTest, OnlyWebAddressesAreHandedToTheShell) {
@@ -109,9 +77,9 @@ TEST_F(OpenUrlTest, OnlyWebAddressesAreHandedToTheShell) {
   }
   // The scheme's case does not matter; Wine's launcher writes it in lower case.
   openUrl("HTTPS://x.test/last");
-  EXPECT_EQ(waitForLines(1), "1|https://x.test/last\n");
+  EXPECT_EQ(opened_.waitFor(1), std::vector<std::string>{"1|https://x.test/last"});
   std::this_thread::sleep_for(500ms);  // give a wrongly started opener time to write
-  EXPECT_EQ(waitForLines(1), "1|https://x.test/last\n");
+  EXPECT_EQ(opened_.lines(), std::vector<std::string>{"1|https://x.test/last"});
 }
 
 }  // namespace

@@ -14,13 +14,7 @@
 namespace larkbox {
 namespace {
 
-using testing::byPath;
-using testing::headerLines;
-using testing::httpResponse;
-using testing::RawTestServer;
-using testing::requestTarget;
-using testing::respond;
-using testing::TlsFront;
+using namespace testing;  // the tests' own files, servers and builders
 
 constexpr char kKey[] = "larkbox-test-key-7f3a";
 

@@ -12,7 +12,7 @@
 #include "stats/pubg_figures.h"
 #include "stats/pubg_lookups.h"
 #include "text/gbk.h"
-#include "tools/pubg_api_service/api_fixtures.h"
+#include "tools/stand_in_answers/api_fixtures.h"
 
 namespace larkbox {
 namespace {

@@ -18,13 +18,7 @@
 namespace larkbox {
 namespace {
 
-using testing::byPath;
-using testing::headerLines;
-using testing::httpResponse;
-using testing::RawTestServer;
-using testing::respond;
-using testing::Socket;
-using testing::TlsFront;
+using namespace testing;  // the tests' own files, servers and builders
 using After = RawTestServer::After;
 
 std::string binaryBody() {
@@ -126,17 +120,6 @@ TEST(Download, NothingArrivedGivesEmptyBytes) {
   EXPECT_EQ(downloadBytes(Text(server.url("/ok"))).str(), "hello avatar");
 }
 
-// Sets the process's CA bundle for the lifetime of the object.
-class TrustedCaFileGuard final {
- public:
-  explicit TrustedCaFileGuard(std::string path) : saved_(trustedCaFile()) {
-    setTrustedCaFile(std::move(path));
-  }
-  ~TrustedCaFileGuard() { setTrustedCaFile(saved_); }
-
- private:
-  std::string saved_;
-};
 
 const std::string kJpegStart = "\xFF\xD8\xFF\xE0";
 

@@ -18,14 +18,7 @@
 namespace larkbox {
 namespace {
 
-using testing::byPath;
-using testing::headerLines;
-using testing::httpResponse;
-using testing::RawTestServer;
-using testing::respond;
-using testing::sendAll;
-using testing::Socket;
-using testing::TlsFront;
+using namespace testing;  // the tests' own files, servers and builders
 using After = RawTestServer::After;
 
 const std::string kBlankHeaders(kRawHeaderRoom, ' ');
@@ -400,17 +393,6 @@ TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
   }
 }
 
-// Restores the process-wide CA setting after a test changed it.
-class TrustedCaFileGuard final {
- public:
-  explicit TrustedCaFileGuard(std::string path) : saved_(trustedCaFile()) {
-    setTrustedCaFile(std::move(path));
-  }
-  ~TrustedCaFileGuard() { setTrustedCaFile(saved_); }
-
- private:
-  std::string saved_;
-};
 
 TEST(WebRequest, HttpsAgainstALocalTlsServer) {
   RawTestServer server(byPath({

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/pubg_api_service/api_fixtures.h"
+#include "tools/stand_in_answers/api_fixtures.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
 #include "tools/service_process.h"
 

@@ -1,17 +1,7 @@
-// A stand-in for the game's official statistics API, on loopback only, for the tests
-// and the demo. HTTPS with the build's throw-away certificate for 127.0.0.1 (the one
-// tools/stats_service makes), JSON:API answers from api_fixtures.h.
-//
-//   GET /shards/<platform>/players?filter[playerNames]=<name>   player list; 404 for a
-//       name it does not know, 429 for kRateLimitedName, an empty list for kEmptyListName
-//   GET /shards/<platform>/players/<account id>/seasons/lifetime
-//   GET /shards/<platform>/seasons                              one season current
-//   GET /shards/<platform>/players/<account id>/seasons/<season>/ranked
-//
-// Each request is checked as the real API does: "Authorization: Bearer <key>" with the
-// one key it accepts, else 401; an Accept line naming application/vnd.api+json (or
-// application/json), else 415; then the request budget, else 429. Every answer carries
-// X-RateLimit-Limit, X-RateLimit-Remaining and X-RateLimit-Reset (a Unix time).
+// The stand-in of the game's official statistics API as a server, on loopback only, for
+// the demo, the benchmarks and the Windows program's tests: HTTPS with the build's
+// throw-away certificate for 127.0.0.1 (the one tools/stats_service makes), answering
+// as tools/stand_in_answers/api_answers.h says.
 //
 // Every request is recorded with its headers before it is answered, so a test sees
 // what crossed the wire.
@@ -26,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/stand_in_answers/api_answers.h"
+
 namespace larkbox::tools {
 
 struct PubgApiServiceOptions {
@@ -38,15 +30,6 @@ struct PubgApiServiceOptions {
 
   // The certificate and key this build generated.
   static PubgApiServiceOptions forBuild();
-};
-
-struct ApiRequest {
-  std::string method;
-  std::string target;  // as it arrived, query included
-  std::string path;    // decoded
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string header(const std::string& name) const;  // first match, ignoring case
-  std::string playerNames;  // decoded filter[playerNames] (UTF-8), empty when absent
 };
 
 class PubgApiService final {
@@ -77,15 +60,8 @@ class PubgApiService final {
 
  private:
   struct Server;
-  struct Limits {
-    std::int64_t limit = 10;
-    std::int64_t remaining = 10;
-    std::int64_t reset = 0;
-    bool exceeded = false;
-  };
 
   void record(ApiRequest request);
-  Limits countRequest();
 
   PubgApiServiceOptions options_;
   std::unique_ptr<Server> server_;
@@ -94,9 +70,7 @@ class PubgApiService final {
 
   mutable std::mutex mutex_;
   std::vector<ApiRequest> requests_;
-  std::int64_t windowStart_ = 0;
-  int windowCount_ = 0;
-  std::optional<std::int64_t> fixedReset_;
+  ApiRateWindow rateWindow_;
 };
 
 }  // namespace larkbox::tools

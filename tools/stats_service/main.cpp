@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "tools/service_process.h"
-#include "tools/stats_service/known_players.h"
+#include "tools/stand_in_answers/known_players.h"
 #include "tools/stats_service/stats_service.h"
 
 int main(int argc, char** argv) {

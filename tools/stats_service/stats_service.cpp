@@ -3,62 +3,17 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 
-#include "tools/stats_service/known_players.h"
+#include "tools/stand_in_answers/query_text.h"
+#include "tools/stand_in_answers/service_answers.h"
 
 namespace larkbox::tools {
 namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
-constexpr char kAvatarRoute[] =
-    R"(/steamcommunity/public/images/avatars/([0-9a-f]{2})/([0-9a-f]{40})(?:_full|_medium)?\.jpg)";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Query decoding as a form-handling server does it: "%XX" and "+" for a blank.
-std::string decodeQueryPart(std::string_view part) {
-  std::string decoded;
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] == '+') {
-      decoded += ' ';
-    } else if (part[i] == '%' && i + 2 < part.size() && hexValue(part[i + 1]) >= 0 &&
-               hexValue(part[i + 2]) >= 0) {
-      decoded += static_cast<char>(hexValue(part[i + 1]) * 16 + hexValue(part[i + 2]));
-      i += 2;
-    } else {
-      decoded += part[i];
-    }
-  }
-  return decoded;
-}
-
-std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view target) {
-  std::vector<std::pair<std::string, std::string>> query;
-  const std::size_t mark = target.find('?');
-  if (mark == std::string_view::npos) return query;
-  std::string_view rest = target.substr(mark + 1);
-  while (true) {
-    const std::size_t amp = rest.find('&');
-    const std::string_view item = rest.substr(0, amp);
-    const std::size_t eq = item.find('=');
-    query.emplace_back(decodeQueryPart(item.substr(0, eq)),
-                       eq == std::string_view::npos ? std::string()
-                                                    : decodeQueryPart(item.substr(eq + 1)));
-    if (amp == std::string_view::npos) break;
-    rest = rest.substr(amp + 1);
-  }
-  return query;
-}
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -67,9 +22,10 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
-const std::string kNotFoundPage =
-    "<html>\r\n<head><title>404 Not Found</title></head>\r\n<body>\r\n"
-    "<center><h1>404 Not Found</h1></center>\r\n</body>\r\n</html>\r\n";
+void setAnswer(httplib::Response& res, const StandInAnswer& answer) {
+  res.status = answer.status;
+  res.set_content(answer.body, answer.contentType);
+}
 
 }  // namespace
 
@@ -88,16 +44,7 @@ StatsServiceOptions StatsServiceOptions::forBuild() {
 }
 
 std::string RecordedRequest::header(const std::string& name) const {
-  for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() &&
-        std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return value;
-    }
-  }
-  return {};
+  return headerItem(headers, name);
 }
 
 StatsService::StatsService(StatsServiceOptions options) : options_(std::move(options)) {}
@@ -172,7 +119,7 @@ bool StatsService::start() {
       request.version = req.version;
       request.target = req.target;
       request.path = req.path;
-      request.query = splitQuery(req.target);
+      request.query = queryItems(req.target);
       request.hasNickname = req.has_param("nickname");
       request.nickname = req.get_param_value("nickname");
       for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
@@ -183,42 +130,23 @@ bool StatsService::start() {
   servers_->http.set_pre_routing_handler(recorder(false));
   servers_->https.set_pre_routing_handler(recorder(true));
 
-  servers_->http.Get("/pubgx/ajax2", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string name = req.get_param_value("nickname");
-    waitWhileHeld(false, name);
-    std::string body;
-    if (name == kBrokenAnswerName) {
-      res.status = 502;
-      res.set_content(brokenAnswerBody(), "text/html");
-      return;
-    }
-    const KnownPlayer* player = findPlayer(name);
-    if (player == nullptr) {
-      body = unknownPlayerBody();
-    } else if (req.get_param_value("type") == "squad") {
-      body = squadBody(*player);
-    } else {
-      body = overviewBody(*player, imageHost());
-    }
-    res.set_content(body, "text/javascript; charset=utf-8");
-  });
+  servers_->http.Get(std::string(kStatisticsPath),
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                       waitWhileHeld(false, req.get_param_value("nickname"));
+                       setAnswer(res, statisticsAnswer(req.target, imageHost()));
+                     });
 
-  servers_->https.Get(kAvatarRoute, [this](const httplib::Request& req, httplib::Response& res) {
+  servers_->https.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::optional<std::string> file = avatarFileName(req.path);
+    if (!file) return setAnswer(res, notFoundAnswer());
     waitWhileHeld(true, {});
-    const std::string folder = req.matches[1];
-    const std::string name = req.matches[2];
-    std::string jpeg;
-    if (name.compare(0, 2, folder) == 0) jpeg = readFile(options_.avatarFolder + "/" + name + "_full.jpg");
-    if (jpeg.empty()) {
-      res.status = 404;
-      res.set_content(kNotFoundPage, "text/html");
-      return;
-    }
+    const std::string jpeg = readFile(options_.avatarFolder + "/" + *file);
+    if (jpeg.empty()) return setAnswer(res, notFoundAnswer());
     res.set_content(jpeg, "image/jpeg");
   });
 
   auto notFound = [](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) res.set_content(kNotFoundPage, "text/html");
+    if (res.body.empty()) setAnswer(res, notFoundAnswer());
   };
   servers_->http.set_error_handler(notFound);
   servers_->https.set_error_handler(notFound);

@@ -1,4 +1,4 @@
-#include "tools/pubg_api_service/api_fixtures.h"
+#include "tools/stand_in_answers/api_fixtures.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tools/stats_service/known_players.h"
+#include "tools/stand_in_answers/known_players.h"
 
 namespace larkbox::tools {
 namespace {

@@ -1,0 +1,105 @@
+#include "tools/stand_in_answers/api_answers.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "tools/stand_in_answers/api_fixtures.h"
+
+namespace larkbox::tools {
+namespace {
+
+constexpr char kContentType[] = "application/vnd.api+json";
+constexpr int kRealLimit = 10;
+constexpr std::int64_t kWindowSeconds = 60;
+
+ApiAnswer answer(int status, std::string body) { return {status, std::move(body), {}}; }
+
+ApiAnswer notFound(std::string_view detail) { return answer(404, errorBody("Not Found", detail)); }
+
+// The routes, by the decoded path.
+ApiAnswer route(const ApiRequest& request) {
+  static const std::regex players(R"(/shards/([a-z0-9-]+)/players)");
+  static const std::regex lifetime(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/lifetime)");
+  static const std::regex seasons(R"(/shards/([a-z0-9-]+)/seasons)");
+  static const std::regex ranked(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/([^/]+)/ranked)");
+  std::smatch match;
+  if (request.method != "GET") return notFound("no such endpoint");
+  if (std::regex_match(request.path, match, players)) {
+    const std::string platform = match[1];
+    if (request.playerNames == kEmptyListName) return answer(200, playerListBody({}, platform));
+    const ApiPlayer* player =
+        platform == kPlayersPlatform ? findApiPlayerByName(request.playerNames) : nullptr;
+    if (player == nullptr) return notFound("No Players Found Matching Criteria");
+    return answer(200, playerListBody({player}, platform));
+  }
+  if (std::regex_match(request.path, match, lifetime)) {
+    const std::string platform = match[1];
+    const ApiPlayer* player =
+        platform == kPlayersPlatform ? findApiPlayerById(match[2].str()) : nullptr;
+    if (player == nullptr) return notFound("Player not found");
+    return answer(200, lifetimeBody(*player, platform));
+  }
+  if (std::regex_match(request.path, match, seasons)) {
+    return answer(200, seasonListBody(match[1].str()));
+  }
+  if (std::regex_match(request.path, match, ranked)) {
+    const std::string platform = match[1];
+    const ApiPlayer* player =
+        platform == kPlayersPlatform ? findApiPlayerById(match[2].str()) : nullptr;
+    if (player == nullptr || match[3].str() != kCurrentSeasonId) {
+      return notFound("No ranked stats found");
+    }
+    return answer(200, rankedBody(*player, platform, match[3].str()));
+  }
+  return notFound("no such endpoint");
+}
+
+}  // namespace
+
+std::string playerNamesOf(std::string_view target) {
+  const QueryItems query = queryItems(target);
+  const std::string* names = queryValue(query, "filter[playerNames]");
+  return names != nullptr ? *names : std::string();
+}
+
+void ApiRateWindow::setBudget(int requestsPerMinute, std::int64_t now) {
+  budget_ = requestsPerMinute;
+  windowStart_ = now;
+  windowCount_ = 0;
+}
+
+ApiRateWindow::Limits ApiRateWindow::count(std::int64_t now) {
+  if (now - windowStart_ >= kWindowSeconds) {
+    windowStart_ = now;
+    windowCount_ = 0;
+  }
+  ++windowCount_;
+  Limits limits;
+  limits.limit = budget_ > 0 ? budget_ : kRealLimit;
+  limits.exceeded = budget_ > 0 && windowCount_ > budget_;
+  limits.remaining = budget_ > 0 ? std::max(0, budget_ - windowCount_) : kRealLimit;
+  limits.reset = fixedReset_.value_or(windowStart_ + kWindowSeconds);
+  return limits;
+}
+
+ApiAnswer answerApiRequest(const ApiRequest& request, std::string_view acceptedKey,
+                           const ApiRateWindow::Limits& limits) {
+  ApiAnswer reply;
+  const std::string accept = request.header("Accept");
+  if (request.header("Authorization") != "Bearer " + std::string(acceptedKey)) {
+    reply = answer(401, errorBody("Unauthorized", "API key invalid or missing"));
+  } else if (accept.find(kContentType) == std::string::npos &&
+             accept.find("application/json") == std::string::npos) {
+    reply = answer(415, errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
+  } else if (limits.exceeded || request.playerNames == kRateLimitedName) {
+    reply = answer(429, errorBody("Too Many Requests", "rate limit exceeded"));
+  } else {
+    reply = route(request);
+  }
+  reply.headers = {{"X-RateLimit-Limit", std::to_string(limits.limit)},
+                   {"X-RateLimit-Remaining", std::to_string(limits.remaining)},
+                   {"X-RateLimit-Reset", std::to_string(limits.reset)}};
+  return reply;
+}
+
+}  // namespace larkbox::tools
