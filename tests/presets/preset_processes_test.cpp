@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "presets/preset_backup.h"
 #include "presets/presets.h"
 #include "test_files.h"
 #include "test_programs.h"
@@ -118,6 +120,39 @@ TEST_F(PresetProcessesTest, TwoProgramsAtOnceNeverLoseThePlayersFiles) {
       if (HasFailure()) return;
     }
   }
+}
+
+// Another larkbox holds the backup's lock: an install or restore waits briefly, then
+// says so and changes nothing; when the other lets go within the wait, it goes ahead.
+TEST_F(PresetProcessesTest, ASecondLarkboxWaitsBrieflyForTheFirst) {
+  {
+    const PresetBackupLock other = lockPresetBackup(dataFolder(), MissingFolder::create);
+    ASSERT_EQ(other.status, PresetBackupLock::Status::locked);
+    EXPECT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::busy);
+    EXPECT_EQ(restorePresetBackup(appData(), dataFolder()).outcome, RestoreOutcome::busy);
+    EXPECT_EQ(exactSnapshot(config()), players_);
+    EXPECT_FALSE(hasPresetBackup(dataFolder()));
+  }
+  std::optional<PresetBackupLock> other = lockPresetBackup(dataFolder(), MissingFolder::create);
+  std::thread lettingGo([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.reset();
+  });
+  EXPECT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::installed);
+  lettingGo.join();
+  expectPlayersFilesBack();
+}
+
+// The lock file is entered as the backup is, never through a link.
+TEST_F(PresetProcessesTest, ALinkAtTheLocksNameStopsTheInstall) {
+  const fs::path outside = temp_.path() / "outside";
+  fs::create_directories(data() / "larkbox");
+  if (!testing::plantLink(data() / "larkbox" / "preset-backup.lock", outside,
+                          testing::LinkKind::file))
+    GTEST_SKIP() << "this system cannot make a symbolic link";
+  EXPECT_EQ(installPreset(1, appData(), dataFolder()).outcome, InstallOutcome::backupFailed);
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(exactSnapshot(config()), players_);
 }
 
 // A program that installs and restores over and over, killed at a random moment once
