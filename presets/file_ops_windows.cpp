@@ -510,8 +510,8 @@ FileLock FileLock::tryLock(const FolderHandle& folder, const Text& name) {
   // excludes.
   UniqueHandle file = openHandle(path, GENERIC_READ | GENERIC_WRITE, kAnySharing, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-  if (plainKind(file.get(), path) != false || ::GetFileType(file.get()) != FILE_TYPE_DISK)
-    return lock;
+  // A plain file; GetFileType is not asked, since under Wine it moves the access time.
+  if (plainKind(file.get(), path) != false) return lock;
   // A lock on the first byte, past the end of the empty file, as Windows allows; it
   // belongs to this handle, so a second handle in this process is shut out too.
   OVERLAPPED first{};

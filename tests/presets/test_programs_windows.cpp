@@ -10,12 +10,35 @@ struct StartedProgram::Native {
   bool killed = false;
 };
 
+namespace {
+
+// An argument quoted as the program's start-up code splits its command line: the
+// backslashes before a quote (and before the closing one: a folder's trailing "\")
+// doubled, so that they stay backslashes.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring result = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    result.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    result += c;
+  }
+  result.append(2 * backslashes, L'\\');
+  return result + L"\"";
+}
+
+}  // namespace
+
 StartedProgram::StartedProgram(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments)
     : native_(std::make_unique<Native>()) {
-  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+  std::wstring commandLine = quoted(program.wstring());
   for (const std::string& argument : arguments)
-    commandLine += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
+    commandLine += L" " + quoted(std::wstring(argument.begin(), argument.end()));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
