@@ -33,15 +33,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 title='云雀盒~v1.0'
 
-# Polls a command for up to 30 seconds.
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "$0")/../wait_for.sh"
 shown() { xwininfo -name "$title" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 # The top-level windows from the top of the stack down, as xwininfo lists them.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "players_files.h"
 #include "presets/preset_backup.h"
 #include "presets/presets.h"
 #include "test_files.h"
@@ -22,15 +23,11 @@ namespace larkbox {
 namespace {
 
 using testing::exactSnapshot;
-using testing::readFile;
 using testing::StartedProgram;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
 using Listing = std::map<std::string, std::string>;
-
-const char* const kPlayersFiles[] = {"GameUserSettings.ini", "Engine.ini", "Input.ini",
-                                     "Scalability.ini"};
 
 // Whether a name is one of the temporary files larkbox writes under (file_ops.h).
 bool isTemporaryName(const std::string& name) {
@@ -52,12 +49,7 @@ class PresetProcessesTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(temp_.path() / "Roaming");
     fs::create_directories(config());
-    std::int64_t seconds = 1'600'000'000;
-    for (const char* name : kPlayersFiles) {
-      testing::writeFile(config() / name,
-                         readFile(fs::path(LARKBOX_PRESET_FIXTURE_DIR) / "player_folder" / name));
-      testing::setFileTimes(config() / name, seconds += 3600);
-    }
+    testing::placePlayersFiles(config());
     players_ = exactSnapshot(config());
   }
 

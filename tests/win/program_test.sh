@@ -12,15 +12,8 @@ export DISPLAY=":$(cat "$prefix.display")"
 title='云雀盒~v1.0'
 box_title='信息：'
 
-# Polls a command for up to 30 seconds (a broken program must not hang the test).
-wait_for() {
-  for _ in $(seq 1 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "$0")/../wait_for.sh"
 window_named() { xdotool search --name "^$1\$" | head -n 1; }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 has_window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
