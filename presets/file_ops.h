@@ -166,7 +166,8 @@ class FolderHandle final {
   // POSIX: fsync on the folder's descriptor (EINVAL, a file system that cannot, counts
   // as done). Windows: FlushFileBuffers on a second handle of the folder opened for
   // writing (GENERIC_WRITE, FILE_FLAG_BACKUP_SEMANTICS); ERROR_INVALID_FUNCTION, a file
-  // system that cannot, counts as done.
+  // system that cannot, counts as done, and so does a folder that may not be opened for
+  // writing (ERROR_ACCESS_DENIED): the renames into it were written through.
   bool flush() const;
 
   // The names in this folder, without "." and "..", in no particular order; nothing

@@ -323,9 +323,11 @@ bool FolderHandle::removeFolder(const Text& name) const {
 bool FolderHandle::flush() const {
   if (!isOpen()) return false;
   // FlushFileBuffers needs write access: a second handle, opened as the folder itself.
+  // Where the folder may not be opened so, the renames into it were still written
+  // through (NewFile::commit), which is the system's own promise for them.
   const UniqueHandle writable =
       openHandle(native_->path, GENERIC_WRITE, kAnySharing, OPEN_EXISTING, kAsItself);
-  if (!writable) return false;
+  if (!writable) return ::GetLastError() == ERROR_ACCESS_DENIED;
   // ERROR_INVALID_FUNCTION: the file system keeps no such thing to flush.
   return ::FlushFileBuffers(writable.get()) != 0 || ::GetLastError() == ERROR_INVALID_FUNCTION;
 }
