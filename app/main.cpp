@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/start_up.h"
+#include "app/single_instance.h"
 
 namespace {
 
@@ -26,5 +26,5 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previous = qInstallMessageHandler(reportFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(previous);
-  return larkbox::startUp(larkbox::ProgramConstants::fromBuild());
+  return larkbox::startUpOnce(larkbox::ProgramConstants::fromBuild());
 }

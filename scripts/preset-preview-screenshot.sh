@@ -100,9 +100,11 @@ if [[ $platform == linux ]]; then
   binary=$(readlink -f "$LARKBOX_BINARY")
   user=$(id -un)
   place_player_folder "$work/prefix/drive_c/users/$user/AppData"
+  # A runtime folder of its own: a larkbox the user runs does not count as the first.
   export HOME=$work/home WINEPREFIX=$work/prefix XDG_DATA_HOME=$work/share \
-    XDG_CONFIG_HOME=$work/config
+    XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
   mkdir -p "$HOME"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   # xvfb-run is a POSIX shell script, which drops exported functions: the part on the
   # display is a script of its own.
   {

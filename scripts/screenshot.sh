@@ -39,6 +39,11 @@ capture=$(mktemp)
 trap 'rm -f "$capture"' EXIT
 cat >"$capture" <<'INNER'
 set -euo pipefail
+# A runtime folder of its own: a larkbox the user runs does not count as the first
+# (app/single_instance.h), so this one shows its own window.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 binary=$1 output=$2 page=$3
 # The display may take a moment to answer.
 for _ in $(seq 1 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done

@@ -254,6 +254,8 @@ class PresetButtonsTest final : public QObject {
   void runningGameIsAskedAboutAfterThePreview();
   void restoreAsksAndAnswers_data();
   void restoreAsksAndAnswers();
+  void anotherLarkboxAtWorkIsAnswered_data();
+  void anotherLarkboxAtWorkIsAnswered();
 };
 
 void PresetButtonsTest::clicksInstallIntoTheGivenFolder_data() {
@@ -474,6 +476,37 @@ void PresetButtonsTest::restoreAsksAndAnswers() {
   } else {
     QCOMPARE(exactSnapshot(machine.root()), before);
   }
+}
+
+void PresetButtonsTest::anotherLarkboxAtWorkIsAnswered_data() {
+  QTest::addColumn<ControlId>("button");
+  QTest::newRow("按钮EX1") << ControlId::Preset1Install;
+  QTest::newRow("还原") << ControlId::PresetRestore;
+}
+
+// Another larkbox holds the backup's lock for the whole click: after the short wait the
+// click says so, and nothing is written.
+void PresetButtonsTest::anotherLarkboxAtWorkIsAnswered() {
+  QFETCH(ControlId, button);
+  Machine machine;
+  if (button == ControlId::PresetRestore) {
+    QCOMPARE(larkbox::installPreset(1, machine.appData(), machine.dataFolder()).outcome,
+             larkbox::InstallOutcome::installed);
+  }
+  const larkbox::PresetBackupLock other =
+      larkbox::lockPresetBackup(machine.dataFolder(), larkbox::MissingFolder::create);
+  QCOMPARE(other.status, larkbox::PresetBackupLock::Status::locked);
+  const auto before = exactSnapshot(machine.root());
+
+  const std::vector<SeenBox> boxes = click(machine, {button});
+  QCOMPARE(boxes.size(), std::size_t{2});
+  if (button == ControlId::PresetRestore) {
+    checkQuestion(boxes[0], kRestoreQuestion);
+  } else {
+    checkPreview(boxes[0], 1);
+  }
+  checkInformation(boxes[1], QStringLiteral("另一个云雀盒正在修改配置，请稍后再试"));
+  QCOMPARE(exactSnapshot(machine.root()), before);
 }
 
 QTEST_MAIN(PresetButtonsTest)
