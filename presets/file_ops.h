@@ -192,6 +192,12 @@ class NewFile final {
   // POSIX: write. Windows: WriteFile.
   bool write(const char* data, std::size_t size);
 
+  // Makes what was written reach the disk before the file takes its name, so that a
+  // crash or power cut just after the commit leaves the new bytes at the name, not an
+  // empty file. False when not open or the system reports an error.
+  // POSIX: fsync. Windows: FlushFileBuffers.
+  bool flush();
+
   // Sets the creation (where the platform keeps one), last-access and last-write
   // times, given as seconds since 1970-01-01 UTC, on the open file.
   // POSIX: futimens (POSIX keeps no settable creation time). Windows: SetFileTime.

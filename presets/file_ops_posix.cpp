@@ -213,6 +213,8 @@ bool NewFile::setTimes(const FileStamp& stamp) {
   return ::futimens(native_->fd, times) == 0;
 }
 
+bool NewFile::flush() { return isOpen() && ::fsync(native_->fd) == 0; }
+
 void NewFile::keepAttributes(std::uint32_t attributes) {
   if (isOpen()) native_->exactMode = static_cast<mode_t>(attributes & 07777);
 }

@@ -395,6 +395,8 @@ bool NewFile::setTimes(const FileStamp& stamp) {
                        &modification) != 0;
 }
 
+bool NewFile::flush() { return isOpen() && ::FlushFileBuffers(native_->file.get()) != 0; }
+
 void NewFile::keepAttributes(std::uint32_t attributes) {
   if (isOpen()) native_->exactAttributes = static_cast<DWORD>(attributes) & kSettableAttributes;
 }
