@@ -163,7 +163,9 @@ TEST_F(MatchCacheFile, ATornOrDamagedFileIsReadAsFarAsItIsWhole) {
     write(file("match-summaries.txt"), row.text);
     MatchCache read = MatchCache::read(dataFolder());
     EXPECT_EQ(read.size(), row.kept);
-    if (row.kept > 0) EXPECT_EQ(read.find(matchId(0), "account.a"), summary(1));
+    if (row.kept > 0) {
+      EXPECT_EQ(read.find(matchId(0), "account.a"), summary(1));
+    }
     // The next write replaces the damage with what was read.
     read.add(matchId(7), "account.a", summary(2));
     ASSERT_TRUE(read.write(dataFolder()));

@@ -11,6 +11,7 @@
 #include "stats/match_list.h"
 #include "stats/match_rows.h"
 #include "stats/ranked_tier.h"
+#include "match_rows_testing.h"
 #include "text/gbk.h"
 #include "tools/pubg_api_service/api_fixtures.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
@@ -67,31 +68,30 @@ class MatchService : public ::testing::Test {
   PubgApiService service_{options_};
 };
 
-Text gbk(const char* utf8) { return utf8ToGbk(utf8); }
+using testing::cells;
+using testing::utf8;
+using Cells = std::vector<std::string>;
 
 TEST_F(MatchService, TheKnownPlayersRows) {
-  setenv("TZ", "CST-8", 1);
-  tzset();
+  const testing::ScopedTimeZone china("CST-8");
   const std::vector<MatchRow> lark = rowsOf("LarkHunter");
   ASSERT_EQ(lark.size(), kListedMatches);
   // Begun 16:41 UTC on the 9th: after midnight in China.
-  EXPECT_EQ(lark[0], (MatchRow{"01-10 00:41", gbk("艾伦格"), gbk("四排第一人称"), "#1/25", "6", "643",
-                               "31:13", true}));
-  EXPECT_EQ(lark[1], (MatchRow{"01-09 23:02", gbk("米拉玛"), gbk("排位 四排第一人称"), "#4/16", "3",
-                               "388", "25:02", false}));
-  EXPECT_EQ(lark[6].mode, gbk("单排第一人称"));
-  EXPECT_EQ(lark[6].place, Text("#9/100"));
+  EXPECT_EQ(cells(lark[0]),
+            (Cells{"01-10 00:41", "艾伦格", "四排第一人称", "#1/25", "6", "643", "31:13", "win"}));
+  EXPECT_EQ(cells(lark[1]),
+            (Cells{"01-09 23:02", "米拉玛", "排位 四排第一人称", "#4/16", "3", "388", "25:02"}));
+  EXPECT_EQ(utf8(lark[6].mode), "单排第一人称");
+  EXPECT_EQ(utf8(lark[6].place), "#9/100");
 
   const std::vector<MatchRow> fox = rowsOf("quiet_fox");
   ASSERT_EQ(fox.size(), 2u);  // the second of three answers 404
-  EXPECT_EQ(fox[0].map, Text("Boardwalk"));
-  EXPECT_EQ(fox[0].mode, Text("event tdm"));
-  EXPECT_EQ(fox[1].time, Text("01-06 04:03"));
+  EXPECT_EQ(utf8(fox[0].map), "Boardwalk");
+  EXPECT_EQ(utf8(fox[0].mode), "event tdm");
+  EXPECT_EQ(utf8(fox[1].time), "01-06 04:03");
 
   EXPECT_EQ(rowsOf("雪夜狼").size(), kListedMatches);
   EXPECT_TRUE(rowsOf(tools::kNoMatchesName.data()).empty());
-  unsetenv("TZ");
-  tzset();
 }
 
 TEST_F(MatchService, CurrentRanksOfTheKnownPlayers) {
@@ -102,9 +102,9 @@ TEST_F(MatchService, CurrentRanksOfTheKnownPlayers) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const tools::ApiPlayer* player = tools::findApiPlayerByName(row.name);
-    EXPECT_EQ(currentRankText(
-                  tools::rankedBody(*player, tools::kPlayersPlatform, tools::kCurrentSeasonId)),
-              gbk(row.shown));
+    EXPECT_EQ(utf8(currentRankText(
+                  tools::rankedBody(*player, tools::kPlayersPlatform, tools::kCurrentSeasonId))),
+              row.shown);
   }
 }
 
