@@ -109,7 +109,9 @@ TEST(ContentDecoding, DamagedStreamsAndBytesAfterTheEnd) {
     GzipBodyDecoder decoder;
     std::string body;
     EXPECT_EQ(decoder.add(row.coded, body, 1 << 20), row.step);
-    if (row.step == Step::Done) EXPECT_TRUE(body == plain);
+    if (row.step == Step::Done) {
+      EXPECT_TRUE(body == plain);
+    }
     EXPECT_EQ(decoder.complete(), row.step == Step::Done);
   }
 }
