@@ -42,6 +42,10 @@
 //   maxBodyBytes     the most body bytes kept, for a caller that knows how large its
 //                    answer can be (withBodyCap); 0 keeps the exchange's body limit. A
 //                    longer body is cut there, as at that limit.
+//   acceptEncoding   Gzip: the request also says "Accept-Encoding: gzip" (a line of the
+//                    transfer's own, not part of the header text written back) and a
+//                    gzip body is decoded within the body limit (web/transfer.h).
+//                    Identity, the default, leaves the request and the body as they are.
 //
 // The answer (WebResponse) carries the body and every value the exchange writes back:
 //   body             the whole body for any status code; what arrived before a
@@ -94,6 +98,7 @@ struct WebRequest final {
   Bytes postBytes;
   std::optional<Text> proxy;
   std::size_t maxBodyBytes = 0;
+  AcceptEncoding acceptEncoding = AcceptEncoding::Identity;
 };
 
 template <typename Body>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_servers.h"
+#include "trusted_ca_guard.h"
 #include "web/request_text.h"
 #include "web/exchange_limits.h"
 #include "web/tls_trust.h"
@@ -26,6 +27,7 @@ using testing::respond;
 using testing::sendAll;
 using testing::Socket;
 using testing::TlsFront;
+using testing::TrustedCaFileGuard;
 using After = RawTestServer::After;
 
 const std::string kBlankHeaders(kRawHeaderRoom, ' ');
@@ -399,18 +401,6 @@ TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
     EXPECT_EQ(response.rawHeaders.str(), "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
   }
 }
-
-// Restores the process-wide CA setting after a test changed it.
-class TrustedCaFileGuard final {
- public:
-  explicit TrustedCaFileGuard(std::string path) : saved_(trustedCaFile()) {
-    setTrustedCaFile(std::move(path));
-  }
-  ~TrustedCaFileGuard() { setTrustedCaFile(saved_); }
-
- private:
-  std::string saved_;
-};
 
 TEST(WebRequest, HttpsAgainstALocalTlsServer) {
   RawTestServer server(byPath({

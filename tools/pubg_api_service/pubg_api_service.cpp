@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "tools/gzip_encode.h"
 #include "tools/pubg_api_service/api_fixtures.h"
 
 namespace larkbox::tools {
@@ -48,9 +49,49 @@ std::string playerNamesOf(const std::string& target) {
   return {};
 }
 
-void answerJson(httplib::Response& res, int status, const std::string& body) {
+std::string trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// Whether an Accept-Encoding value names gzip with a weight above 0 ("gzip, br",
+// "GZIP;q=0.5"; not "gzip;q=0", "x-gzip" or "*").
+bool acceptsGzip(const std::string& acceptEncoding) {
+  std::size_t start = 0;
+  while (start <= acceptEncoding.size()) {
+    const std::size_t end = std::min(acceptEncoding.find(',', start), acceptEncoding.size());
+    const std::string item = acceptEncoding.substr(start, end - start);
+    start = end + 1;
+    const std::size_t semicolon = item.find(';');
+    if (!sameIgnoringCase(trimmed(item.substr(0, semicolon)), "gzip")) continue;
+    if (semicolon == std::string::npos) return true;
+    const std::string weight = trimmed(item.substr(semicolon + 1));
+    if (!weight.starts_with("q=") || weight.find_first_not_of("0.", 2) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// The answer, gzipped when the request asks for it.
+void answerJson(const httplib::Request& req, httplib::Response& res, int status,
+                const std::string& body) {
   res.status = status;
-  res.set_content(body, kContentType);
+  if (acceptsGzip(req.get_header_value("Accept-Encoding"))) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_header("Vary", "Accept-Encoding");
+    res.set_content(gzipEncoded(body), kContentType);
+  } else {
+    res.set_content(body, kContentType);
+  }
+}
+
+// "/shards/<platform>/matches/<id>": the route that needs no key.
+bool isMatchPath(const std::string& path) {
+  constexpr std::string_view kShards = "/shards/";
+  const std::size_t platformEnd = path.find('/', kShards.size());
+  return path.starts_with(kShards) && platformEnd != std::string::npos &&
+         path.compare(platformEnd, 9, "/matches/") == 0;
 }
 
 }  // namespace
@@ -130,15 +171,24 @@ PubgApiService::Limits PubgApiService::countRequest() {
   return limits;
 }
 
-bool PubgApiService::start() {
-  if (server_) return true;
-  server_ = std::make_unique<Server>(options_.certFile, options_.keyFile);
-  if (!server_->https.is_valid()) {
-    server_.reset();
-    return false;
-  }
+std::chrono::milliseconds PubgApiService::delayBefore(bool slowMatch) const {
+  const std::lock_guard lock(mutex_);
+  return slowMatch ? options_.slowMatchDelay : options_.answerDelay;
+}
 
-  // Recorded and checked before any route answers: key, media type, budget.
+void PubgApiService::setAnswerDelay(std::chrono::milliseconds delay) {
+  const std::lock_guard lock(mutex_);
+  options_.answerDelay = delay;
+}
+
+void PubgApiService::setSlowMatchDelay(std::chrono::milliseconds delay) {
+  const std::lock_guard lock(mutex_);
+  options_.slowMatchDelay = delay;
+}
+
+// Recorded and checked before any route answers: key, media type, budget (the match
+// route: the media type only).
+void PubgApiService::screenRequests() {
   server_->https.set_pre_routing_handler([this](const httplib::Request& req,
                                                 httplib::Response& res) {
     ApiRequest request;
@@ -148,48 +198,55 @@ bool PubgApiService::start() {
     request.playerNames = playerNamesOf(req.target);
     for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
     record(request);
+    std::this_thread::sleep_for(delayBefore(false));
 
-    const Limits limits = countRequest();
-    res.set_header("X-RateLimit-Limit", std::to_string(limits.limit));
-    res.set_header("X-RateLimit-Remaining", std::to_string(limits.remaining));
-    res.set_header("X-RateLimit-Reset", std::to_string(limits.reset));
-
+    const bool keyed = !isMatchPath(req.path);
+    Limits limits;
+    if (keyed) {
+      limits = countRequest();
+      res.set_header("X-RateLimit-Limit", std::to_string(limits.limit));
+      res.set_header("X-RateLimit-Remaining", std::to_string(limits.remaining));
+      res.set_header("X-RateLimit-Reset", std::to_string(limits.reset));
+    }
     std::string acceptedKey;
     {
       const std::lock_guard lock(mutex_);
       acceptedKey = options_.acceptedKey;
     }
-    if (request.header("Authorization") != "Bearer " + acceptedKey) {
-      answerJson(res, 401, errorBody("Unauthorized", "API key invalid or missing"));
+    if (keyed && request.header("Authorization") != "Bearer " + acceptedKey) {
+      answerJson(req, res, 401, errorBody("Unauthorized", "API key invalid or missing"));
       return httplib::Server::HandlerResponse::Handled;
     }
     const std::string accept = request.header("Accept");
     if (accept.find(kContentType) == std::string::npos &&
         accept.find("application/json") == std::string::npos) {
-      answerJson(res, 415, errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
+      answerJson(req, res, 415,
+                 errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (limits.exceeded || request.playerNames == kRateLimitedName) {
-      answerJson(res, 429, errorBody("Too Many Requests", "rate limit exceeded"));
+    if (keyed && (limits.exceeded || request.playerNames == kRateLimitedName)) {
+      answerJson(req, res, 429, errorBody("Too Many Requests", "rate limit exceeded"));
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+}
 
+void PubgApiService::routePlayers() {
   server_->https.Get(R"(/shards/([a-z0-9-]+)/players)", [](const httplib::Request& req,
                                                            httplib::Response& res) {
     const std::string platform = req.matches[1];
     const std::string name = playerNamesOf(req.target);
     if (name == kEmptyListName) {
-      answerJson(res, 200, playerListBody({}, platform));
+      answerJson(req, res, 200, playerListBody({}, platform));
       return;
     }
     const ApiPlayer* player = platform == kPlayersPlatform ? findApiPlayerByName(name) : nullptr;
     if (player == nullptr) {
-      answerJson(res, 404, errorBody("Not Found", "No Players Found Matching Criteria"));
+      answerJson(req, res, 404, errorBody("Not Found", "No Players Found Matching Criteria"));
       return;
     }
-    answerJson(res, 200, playerListBody({player}, platform));
+    answerJson(req, res, 200, playerListBody({player}, platform));
   });
 
   server_->https.Get(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/lifetime)",
@@ -199,15 +256,17 @@ bool PubgApiService::start() {
                                                      ? findApiPlayerById(req.matches[2].str())
                                                      : nullptr;
                        if (player == nullptr) {
-                         answerJson(res, 404, errorBody("Not Found", "Player not found"));
+                         answerJson(req, res, 404, errorBody("Not Found", "Player not found"));
                          return;
                        }
-                       answerJson(res, 200, lifetimeBody(*player, platform));
+                       answerJson(req, res, 200, lifetimeBody(*player, platform));
                      });
+}
 
+void PubgApiService::routeSeasons() {
   server_->https.Get(R"(/shards/([a-z0-9-]+)/seasons)",
                      [](const httplib::Request& req, httplib::Response& res) {
-                       answerJson(res, 200, seasonListBody(req.matches[1].str()));
+                       answerJson(req, res, 200, seasonListBody(req.matches[1].str()));
                      });
 
   server_->https.Get(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/([^/]+)/ranked)",
@@ -217,14 +276,43 @@ bool PubgApiService::start() {
                                                      ? findApiPlayerById(req.matches[2].str())
                                                      : nullptr;
                        if (player == nullptr || req.matches[3].str() != kCurrentSeasonId) {
-                         answerJson(res, 404, errorBody("Not Found", "No ranked stats found"));
+                         answerJson(req, res, 404, errorBody("Not Found", "No ranked stats found"));
                          return;
                        }
-                       answerJson(res, 200, rankedBody(*player, platform, req.matches[3].str()));
+                       answerJson(req, res, 200,
+                                  rankedBody(*player, platform, req.matches[3].str()));
                      });
+}
 
-  server_->https.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) answerJson(res, res.status, errorBody("Not Found", "no such endpoint"));
+void PubgApiService::routeMatches() {
+  server_->https.Get(R"(/shards/([a-z0-9-]+)/matches/([^/]+))", [this](const httplib::Request& req,
+                                                                       httplib::Response& res) {
+    const std::string platform = req.matches[1];
+    const ApiMatchOf found = platform == kPlayersPlatform ? findApiMatch(req.matches[2].str())
+                                                          : ApiMatchOf{};
+    if (found.match == nullptr || !found.match->served) {
+      answerJson(req, res, 404, errorBody("Not Found", "Match not found"));
+      return;
+    }
+    if (found.player->slowMatches) std::this_thread::sleep_for(delayBefore(true));
+    answerJson(req, res, 200, matchBody(*found.match, *found.player, platform));
+  });
+}
+
+bool PubgApiService::start() {
+  if (server_) return true;
+  server_ = std::make_unique<Server>(options_.certFile, options_.keyFile);
+  if (!server_->https.is_valid()) {
+    server_.reset();
+    return false;
+  }
+  screenRequests();
+  routePlayers();
+  routeSeasons();
+  routeMatches();
+  server_->https.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (res.body.empty())
+      answerJson(req, res, res.status, errorBody("Not Found", "no such endpoint"));
   });
 
   port_ = options_.port == 0

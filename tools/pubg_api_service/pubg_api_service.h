@@ -7,16 +7,28 @@
 //   GET /shards/<platform>/players/<account id>/seasons/lifetime
 //   GET /shards/<platform>/seasons                              one season current
 //   GET /shards/<platform>/players/<account id>/seasons/<season>/ranked
+//   GET /shards/<platform>/matches/<match id>                  a match the player
+//       search lists; 404 for any other id (and for the one quiet_fox's list names
+//       but that is not served); the slow-matches player's answers wait
+//       slowMatchDelay first
 //
 // Each request is checked as the real API does: "Authorization: Bearer <key>" with the
 // one key it accepts, else 401; an Accept line naming application/vnd.api+json (or
 // application/json), else 415; then the request budget, else 429. Every answer carries
-// X-RateLimit-Limit, X-RateLimit-Remaining and X-RateLimit-Reset (a Unix time).
+// X-RateLimit-Limit, X-RateLimit-Remaining and X-RateLimit-Reset (a Unix time). The
+// match route is the API's exception: it needs no key (one sent is not looked at), is
+// not counted against the budget and carries no rate-limit headers; the Accept check
+// holds for it too.
+//
+// An answer is gzipped (Content-Encoding: gzip) when the request's Accept-Encoding
+// names gzip, as the API does. Every answer can be held back by answerDelay, for
+// measures of a long link.
 //
 // Every request is recorded with its headers before it is answered, so a test sees
 // what crossed the wire.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +47,10 @@ struct PubgApiServiceOptions {
   std::string acceptedKey = "larkbox-demo-key";
   // Requests answered per minute before 429; 0 means no budget.
   int requestsPerMinute = 0;
+  // Every answer waits this long first (0: none).
+  std::chrono::milliseconds answerDelay{0};
+  // Each match answer of kSlowMatchesName's matches waits this long first.
+  std::chrono::milliseconds slowMatchDelay{1000};
 
   // The certificate and key this build generated.
   static PubgApiServiceOptions forBuild();
@@ -74,6 +90,8 @@ class PubgApiService final {
   void setRequestBudget(int requestsPerMinute);
   // A fixed X-RateLimit-Reset for every answer; nothing: the end of the current minute.
   void setRateLimitReset(std::optional<std::int64_t> unixSeconds);
+  void setAnswerDelay(std::chrono::milliseconds delay);
+  void setSlowMatchDelay(std::chrono::milliseconds delay);
 
  private:
   struct Server;
@@ -86,6 +104,12 @@ class PubgApiService final {
 
   void record(ApiRequest request);
   Limits countRequest();
+  // The delay before an answer of this kind (the slow player's matches add theirs).
+  std::chrono::milliseconds delayBefore(bool slowMatch) const;
+  void screenRequests();
+  void routePlayers();
+  void routeSeasons();
+  void routeMatches();
 
   PubgApiServiceOptions options_;
   std::unique_ptr<Server> server_;
