@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_program.h"
+#include "app/single_instance.h"
 #include "layout/layout.h"
 
 namespace {
@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previous = qInstallMessageHandler(reportFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(previous);
-  return larkbox::app::runProgram(larkbox::ProgramConstants::fromBuild());
+  return larkbox::app::runProgramOnce(larkbox::ProgramConstants::fromBuild());
 }

@@ -110,6 +110,9 @@ std::optional<BackupList> parseBackupList(std::string_view text) {
     if (fields.size() < 2 || !isWritableName(fields[1]) || !names.insert(fields[1]).second)
       return std::nullopt;
     const Text name = utf8ToGbk(fields[1]);
+    // A name the program could not have written (not UTF-8, or beyond GBK) would come
+    // back as another name.
+    if (gbkToUtf8(name) != fields[1]) return std::nullopt;
     if (fields[0] == kCreated && fields.size() == 2) {
       list.created.push_back(name);
       continue;

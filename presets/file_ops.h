@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "presets/byte_source.h"
 #include "text/text.h"
@@ -157,11 +159,31 @@ class FolderHandle final {
   // (FileDispositionInfo), which fails for a folder that is not empty.
   bool removeFolder(const Text& name) const;
 
+  // Puts the folder's own entries on the disk: the names created, renamed and removed
+  // in it survive a power cut once this returns true. A file's bytes are not part of
+  // it (NewFile::commit flushes those). True too when the file system has no such step.
+  // False when not open or the disk reports an error.
+  // POSIX: fsync on the folder's descriptor (EINVAL, a file system that cannot, counts
+  // as done). Windows: FlushFileBuffers on a second handle of the folder opened for
+  // writing (GENERIC_WRITE, FILE_FLAG_BACKUP_SEMANTICS); ERROR_INVALID_FUNCTION, a file
+  // system that cannot, counts as done, and so does a folder that may not be opened for
+  // writing (ERROR_ACCESS_DENIED): the renames into it were written through.
+  bool flush() const;
+
+  // The names in this folder, without "." and "..", in no particular order; nothing
+  // when not open or the folder cannot be listed. A name GBK cannot hold comes back
+  // with "?" in place of what it cannot (so it names no file): callers look for names
+  // of their own, which GBK holds.
+  // POSIX: fdopendir on a duplicate of the descriptor, readdir. Windows: FindFirstFileW
+  // and FindNextFileW on the folder's final path.
+  std::optional<std::vector<Text>> names() const;
+
   bool isOpen() const;
 
  private:
   friend class NewFile;
   friend class InputFile;
+  friend class FileLock;
   struct Native;
   std::unique_ptr<Native> native_;
 };
@@ -208,7 +230,8 @@ class NewFile final {
   // Windows: set on the name after the rename (SetFileInformationByHandle).
   void keepAttributes(std::uint32_t attributes);
 
-  // Closes the file and renames it over `name` in the folder, replacing what is there:
+  // Puts the file's bytes on the disk, closes it and renames it over `name` in the
+  // folder, replacing what is there:
   // a file, or a link itself (its target is never touched); a folder of that name is
   // not replaced and the commit fails (on Windows a link to a folder too: MoveFileExW
   // cannot replace it, and it is not removed to make room). The result is a "normal"
@@ -218,16 +241,21 @@ class NewFile final {
   // with owner-write added, or keeps 0666 less the umask when there was none; after
   // keepAttributes it takes those attributes instead, exactly. False,
   // with the temporary file removed and `name` untouched, when not open, when `name`
-  // is not one piece (see FolderHandle::openChild), when closing reports an error, or
-  // when the rename fails. A NewFile is committed at most once.
-  // POSIX: fstatat(AT_SYMLINK_NOFOLLOW) + fchmod, close, renameat.
-  // Windows: CloseHandle; clear the read-only, hidden and system attributes of the old
-  // name itself (CreateFileW(FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT) +
-  // SetFileInformationByHandle(FileBasicInfo), so a link's target is never changed;
-  // put back when the rename fails), since a read-only name cannot be replaced;
-  // MoveFileExW(MOVEFILE_REPLACE_EXISTING), which replaces a link itself; then
-  // FILE_ATTRIBUTE_NORMAL (or the kept attributes) on the name, now the new file, the
-  // same way.
+  // is not one piece (see FolderHandle::openChild), when flushing or closing reports
+  // an error, or when the rename fails. A NewFile is committed at most once.
+  // The bytes reach the disk before the name does, so that after a power cut the name
+  // holds the old file or the whole new one, never an empty or partial one; the rename
+  // itself is durable only once the folder is flushed (FolderHandle::flush), which the
+  // caller does once after all its files.
+  // POSIX: fstatat(AT_SYMLINK_NOFOLLOW) + fchmod, fsync, close, renameat.
+  // Windows: FlushFileBuffers, CloseHandle; clear the read-only, hidden and system
+  // attributes of the old name itself (CreateFileW(FILE_WRITE_ATTRIBUTES,
+  // FILE_FLAG_OPEN_REPARSE_POINT) + SetFileInformationByHandle(FileBasicInfo), so a
+  // link's target is never changed; put back when the rename fails), since a read-only
+  // name cannot be replaced; MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+  // MOVEFILE_WRITE_THROUGH), which replaces a link itself and returns once the move is
+  // on the disk; then FILE_ATTRIBUTE_NORMAL (or the kept attributes) on the name, now
+  // the new file, the same way.
   bool commit(const Text& name);
 
  private:
@@ -235,6 +263,38 @@ class NewFile final {
 
   struct Native;
   std::unique_ptr<Native> native_;
+};
+
+// An exclusive lock on a file in a folder, held until the FileLock is destroyed or the
+// process ends, however it ends (the system releases it then). Two FileLocks on the
+// same file exclude each other, in two processes or in one. The file is never removed:
+// a process waiting on a removed file would lock a file no longer at that name.
+// Move-only; a default-constructed one holds nothing.
+class FileLock final {
+ public:
+  enum class Status { Locked, Busy, Failed };
+
+  FileLock();
+  ~FileLock();
+  FileLock(FileLock&&) noexcept;
+  FileLock& operator=(FileLock&&) noexcept;
+
+  // Opens the file `name` in the folder, creating it empty when missing, never through
+  // a link, and tries once to lock it, without waiting. `busy` when another lock holds
+  // it; `failed` when the folder is not open, `name` is not one piece, or a link,
+  // a folder or anything but a regular file is there, or it cannot be opened.
+  // POSIX: openat(O_RDWR | O_CREAT | O_NOFOLLOW), fstat, flock(LOCK_EX | LOCK_NB).
+  // Windows: CreateFileW(OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, shared for
+  // reading, writing and deletion), refused when a reparse point or a folder;
+  // LockFileEx(LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) on its first byte.
+  static FileLock tryLock(const FolderHandle& folder, const Text& name);
+
+  Status status() const { return status_; }
+
+ private:
+  struct Native;
+  std::unique_ptr<Native> native_;
+  Status status_ = Status::Failed;
 };
 
 // A file opened for reading at any offset. Closed by its destructor.

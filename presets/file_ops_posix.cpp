@@ -1,7 +1,9 @@
 // POSIX side of the file layer: "\" becomes "/", GBK becomes UTF-8, Windows' "normal"
 // attributes become "writable by the owner", and everything below a folder the caller
 // named is reached relative to an open descriptor without following links.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,14 @@ bool statPath(const Text& path, struct stat& info) {
 void closeDescriptor(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// fsync, retried when a signal cuts it short.
+bool flushDescriptor(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 // A name no one else is likely to use; taken names are skipped by the caller.
@@ -151,6 +161,35 @@ bool FolderHandle::removeFolder(const Text& name) const {
   return ::unlinkat(native_->fd, piece->c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
+bool FolderHandle::flush() const {
+  // EINVAL: the file system keeps no such thing to flush.
+  return isOpen() && (flushDescriptor(native_->fd) || errno == EINVAL);
+}
+
+std::optional<std::vector<Text>> FolderHandle::names() const {
+  if (!isOpen()) return std::nullopt;
+  // fdopendir takes the descriptor over; a duplicate leaves this one open. It reads
+  // from the descriptor's offset, so the listing starts from the top.
+  const int fd = ::fcntl(native_->fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  DIR* folder = ::fdopendir(fd);
+  if (folder == nullptr) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  ::rewinddir(folder);
+  std::vector<Text> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(utf8ToGbk(name));
+  }
+  const bool complete = errno == 0;
+  ::closedir(folder);
+  if (!complete) return std::nullopt;
+  return names;
+}
+
 // --- NewFile ---
 
 struct NewFile::Native {
@@ -231,6 +270,9 @@ bool NewFile::commit(const Text& name) {
         S_ISREG(old.st_mode))
       ok = ::fchmod(native_->fd, (old.st_mode & 0777) | S_IWUSR) == 0;
   }
+  // The bytes first: a power cut after the rename then finds the whole file at the
+  // name, never an empty one whose blocks were still to be written.
+  ok = ok && flushDescriptor(native_->fd);
   const int fd = native_->fd;
   native_->fd = -1;
   // Linux closes the descriptor even when close reports EINTR.
@@ -241,6 +283,46 @@ bool NewFile::commit(const Text& name) {
   native_->committed = ok;
   if (!ok) discard();
   return ok;
+}
+
+// --- FileLock ---
+
+struct FileLock::Native {
+  explicit Native(int descriptor) : fd(descriptor) {}
+  // Closing the descriptor releases the lock.
+  ~Native() { closeDescriptor(fd); }
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+  int fd = -1;
+};
+
+FileLock::FileLock() = default;
+FileLock::~FileLock() = default;
+FileLock::FileLock(FileLock&&) noexcept = default;
+FileLock& FileLock::operator=(FileLock&&) noexcept = default;
+
+FileLock FileLock::tryLock(const FolderHandle& folder, const Text& name) {
+  FileLock lock;
+  const std::optional<std::string> piece = nativePiece(name);
+  if (!folder.isOpen() || !piece) return lock;
+  // O_NONBLOCK: a FIFO of that name must not stall the open.
+  auto native = std::make_unique<Native>(
+      ::openat(folder.native_->fd, piece->c_str(),
+               O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (native->fd < 0 || ::fstat(native->fd, &info) != 0 || !S_ISREG(info.st_mode)) return lock;
+  // flock belongs to the open file, so a second open in this process is shut out too,
+  // and the system releases it however the process ends.
+  int locked = 0;
+  while ((locked = ::flock(native->fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    lock.status_ = errno == EWOULDBLOCK ? Status::Busy : Status::Failed;
+    return lock;
+  }
+  lock.native_ = std::move(native);
+  lock.status_ = Status::Locked;
+  return lock;
 }
 
 // --- InputFile ---

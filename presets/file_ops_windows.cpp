@@ -175,4 +175,72 @@ bool FolderHandle::removeFolder(const Text& name) const {
   return plainKind(handle.get(), path) == true && deleteThrough(handle.get());
 }
 
+bool FolderHandle::flush() const {
+  if (!isOpen()) return false;
+  // FlushFileBuffers needs write access: a second handle, opened as the folder itself.
+  // Where the folder may not be opened so, the renames into it were still written
+  // through (NewFile::commit), which is the system's own promise for them.
+  const UniqueHandle writable =
+      openHandle(native_->path, GENERIC_WRITE, kAnySharing, OPEN_EXISTING, kAsItself);
+  if (!writable) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  // ERROR_INVALID_FUNCTION: the file system keeps no such thing to flush.
+  return ::FlushFileBuffers(writable.get()) != 0 || ::GetLastError() == ERROR_INVALID_FUNCTION;
+}
+
+std::optional<std::vector<Text>> FolderHandle::names() const {
+  if (!isOpen()) return std::nullopt;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(childPath(native_->path, L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<Text> names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..")
+      names.push_back(utf16ToGbk(std::u16string(name.begin(), name.end())));
+  } while (::FindNextFileW(search, &found));
+  const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+  ::FindClose(search);
+  if (!complete) return std::nullopt;
+  return names;
+}
+
+// --- FileLock ---
+
+struct FileLock::Native {
+  // Closing the handle releases the lock.
+  UniqueHandle file;
+};
+
+FileLock::FileLock() = default;
+FileLock::~FileLock() = default;
+FileLock::FileLock(FileLock&&) noexcept = default;
+FileLock& FileLock::operator=(FileLock&&) noexcept = default;
+
+FileLock FileLock::tryLock(const FolderHandle& folder, const Text& name) {
+  FileLock lock;
+  const std::optional<std::wstring> piece = widePiece(name);
+  if (!folder.isOpen() || !piece) return lock;
+  const std::wstring path = childPath(folder.native_->path, *piece);
+  // Shared for everything, so that every larkbox can open it; the lock is what
+  // excludes.
+  UniqueHandle file = openHandle(path, GENERIC_READ | GENERIC_WRITE, kAnySharing, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  // A plain file; GetFileType is not asked, since under Wine it moves the access time.
+  if (plainKind(file.get(), path) != false) return lock;
+  // A lock on the first byte, past the end of the empty file, as Windows allows; it
+  // belongs to this handle, so a second handle in this process is shut out too.
+  OVERLAPPED first{};
+  if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &first)) {
+    const DWORD error = ::GetLastError();
+    lock.status_ =
+        error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Status::Busy : Status::Failed;
+    return lock;
+  }
+  lock.native_ = std::make_unique<Native>();
+  lock.native_->file = std::move(file);
+  lock.status_ = Status::Locked;
+  return lock;
+}
+
 }  // namespace larkbox

@@ -135,12 +135,15 @@ bool NewFile::commit(const Text& name) {
     discard();
     return false;
   }
-  bool ok = ::CloseHandle(native_->file.release()) != 0;
+  // The bytes first: a power cut after the move then finds the whole file at the name.
+  bool ok = ::FlushFileBuffers(native_->file.get()) != 0;
+  ok = ::CloseHandle(native_->file.release()) != 0 && ok;
   const std::wstring target = childPath(native_->folder, *piece);
   const Replaceable replaceable = ok ? makeReplaceable(target) : Replaceable{};
-  // MoveFileExW replaces a file or a symbolic link itself, never a link's target.
-  ok = replaceable.ok &&
-       ::MoveFileExW(native_->temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  // MoveFileExW replaces a file or a symbolic link itself, never a link's target; with
+  // MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
+  ok = replaceable.ok && ::MoveFileExW(native_->temporary.c_str(), target.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) {
     if (replaceable.clearedFrom) putAttributesBack(target, *replaceable.clearedFrom);
     discard();

@@ -87,6 +87,13 @@ PutBackResult putBackFolderState(const FolderHandle& folder, const FolderState& 
   // Removals first: on a full disk they free the room the files put back need.
   for (const Text& name : state.absent) note(putBackAbsence(folder, name), name);
   for (const SavedFile& saved : state.saved) note(putBackFile(folder, saved), saved.name);
+  // The names as put back reach the disk before the caller goes on (and drops the
+  // backup they came from). When they cannot, the last name stands for them all.
+  if (!folder.flush()) {
+    const Text last = state.saved.empty() ? (state.absent.empty() ? Text() : state.absent.back())
+                                          : state.saved.back().name;
+    note(false, last);
+  }
   return result;
 }
 

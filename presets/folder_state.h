@@ -68,7 +68,9 @@ FolderStateReading readFolderState(const FolderHandle& folder, const std::vector
 // exactly what the state says (bytes and stamp) is not touched, nor is an absent name
 // with nothing or a folder there. Absent names come first, since on a full disk their
 // removal frees the room the others need. Every name is tried even after one fails;
-// the result names the first that could not be put back, or is complete.
+// then the folder is flushed to the disk (file_ops.h), so that what was put back
+// survives a power cut. The result names the first name that could not be put back (a
+// flush that fails counts against the state's last name), or is complete.
 struct PutBackResult final {
   bool complete = false;
   Text failedName;

@@ -16,9 +16,17 @@
 // planted there makes the backup fail rather than write somewhere else.
 //
 // The list is written last, under a fresh name renamed over list.txt: a backup is
-// either the old one or the new one, never half of each.
+// either the old one or the new one, never half of each. Everything a backup gains is
+// flushed to the disk (file_ops.h) before the caller touches a player's file, and the
+// list is gone from the disk before the copies it names go: after a power cut at any
+// moment the list names only copies that are whole.
+//
+// Every larkbox of the user shares the backup, so an install or restore takes the
+// backup's lock (lockPresetBackup) for all of its work: it reads the player's files and
+// the list, and writes both, as one step.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -31,6 +39,43 @@ namespace larkbox {
 // dataFolder + "larkbox\preset-backup\"; a backslash is put between them when the
 // data folder does not end in one. Empty for an empty data folder.
 Text presetBackupFolder(const Text& dataFolder);
+
+// How long a second larkbox waits for the first to finish an install or restore before
+// it gives up. They take milliseconds (a few hundred on a slow disk); the wait runs on
+// the window's thread, so it stays short.
+inline constexpr std::chrono::milliseconds kPresetBackupLockWait{2000};
+
+// The backup's lock, held until destroyed: `locked`, or why not. The lock is the file
+// <data folder>\larkbox\preset-backup.lock (file_ops.h's FileLock), which stays there.
+struct PresetBackupLock final {
+  enum class Status {
+    Locked,
+    Busy,     // another larkbox held it for the whole wait
+    Missing,  // MissingFolder::Fail and larkbox's folder cannot be entered (not there, a
+              // file or a link in its place): there is no backup either
+    Failed,   // the folders (MissingFolder::Create) or the lock file cannot be made or
+              // opened
+  };
+  Status status = Status::Failed;
+  FileLock lock;
+};
+
+// Takes the backup's lock, trying every 50 ms for up to `wait` while another larkbox
+// holds it. MissingFolder::Create makes the data folder and larkbox's folder where
+// missing (as an install does before it backs up); MissingFolder::Fail makes neither.
+// larkbox's folder is entered without following a link.
+PresetBackupLock lockPresetBackup(const Text& dataFolder, MissingFolder missing,
+                                  std::chrono::milliseconds wait = kPresetBackupLockWait);
+
+// The lock file's path, for messages: dataFolder + "larkbox\preset-backup.lock".
+Text presetBackupLockFile(const Text& dataFolder);
+
+// Removes what a larkbox ended half-way left in the backup (leftovers.h): temporary
+// files in the backup folder and among the copies, and, when there is no list, the
+// folders it would have removed once empty. A copy the list does not name stays: after
+// a power cut under an earlier version it may be the only trace of a player's file, and
+// the next backup of that name replaces it. Call with the lock held.
+void removeBackupLeftovers(const Text& dataFolder);
 
 // What one call of addToPresetBackup changed, so that a preset that fails and is
 // rolled back can take its additions back: the backup then says nothing of a preset
@@ -50,17 +95,21 @@ struct BackupAddition final {
 // times, attributes in the list); an absent name is listed as created. Nothing is
 // written when every name is covered.
 //
+// When anything was added, the copies, the list and the folders holding them (larkbox's
+// folder and the data folder too, which may be new) are flushed to the disk before the
+// call returns.
+//
 // Not complete when the backup cannot be completed: an empty data folder, a folder
-// that cannot be created or entered (a link or a file in the way), a write that fails
-// (a full disk, no permission), or a list.txt that is there but cannot be read as a
-// list (a damaged backup is never replaced, since it may hold the player's only copy).
-// The backup is then as it was before the call: the copies this call wrote are
-// removed.
+// that cannot be created or entered (a link or a file in the way), a write or a flush
+// that fails (a full disk, no permission), or a list.txt that is there but cannot be
+// read as a list (a damaged backup is never replaced, since it may hold the player's
+// only copy). The backup is then as it was before the call: the list as it was and the
+// copies this call wrote removed.
 BackupAddition addToPresetBackup(const Text& dataFolder, const FolderState& before);
 
 // Takes a complete addition back: list.txt as it was before (removed when there was
-// none) and the copies the addition wrote removed. False when the list cannot be put
-// back; the copies are tidied either way.
+// none), flushed, then the copies the addition wrote removed. False when the list
+// cannot be put back; the copies are tidied either way.
 bool takeBackBackupAddition(const Text& dataFolder, const BackupAddition& addition);
 
 // Whether there is a backup: a list.txt (readable or not) in the backup folder.
@@ -78,10 +127,10 @@ struct BackupReading final {
 };
 BackupReading readPresetBackup(const Text& dataFolder);
 
-// Removes the backup: list.txt first (from then on there is no backup), then the
-// copies it lists and the folders "files" and "preset-backup" when they are empty.
+// Removes the backup: list.txt first (from then on there is no backup), flushed, then
+// the copies it lists and the folders "files" and "preset-backup" when they are empty.
 // True when list.txt is gone; what follows is tidying and may leave an empty folder
-// or a stray copy behind without harm.
+// or a stray copy behind without harm (when the flush fails, the copies stay).
 bool dropPresetBackup(const Text& dataFolder);
 
 }  // namespace larkbox

@@ -20,6 +20,7 @@ Text shownPath(const Text& path) { return utf8ToGbk(nativePath(path)); }
 
 const char* const kNoConfigFolder = "没有找到游戏的配置文件夹，请先运行一次游戏。";
 const char* const kNoBackup = "没有可恢复的备份。";
+const char* const kBusy = "另一个云雀盒正在修改配置，请稍后再试";
 
 Text installMessage(int preset, const InstallResult& result) {
   switch (result.outcome) {
@@ -30,6 +31,8 @@ Text installMessage(int preset, const InstallResult& result) {
       return presetUnchangedText(preset, {});
     case InstallOutcome::NoConfigFolder:
       return gbk(kNoConfigFolder);
+    case InstallOutcome::Busy:
+      return gbk(kBusy);
     case InstallOutcome::Failed:
       return concatText({gbk("安装失败，已恢复原来的配置："), result.file});
     case InstallOutcome::FailedAndNotRolledBack:
@@ -51,6 +54,8 @@ Text restoreMessage(const RestoreResult& result) {
       return gbk(kNoBackup);
     case RestoreOutcome::NoConfigFolder:
       return gbk(kNoConfigFolder);
+    case RestoreOutcome::Busy:
+      return gbk(kBusy);
     case RestoreOutcome::Failed:
       return concatText({gbk("还原失败，备份仍然保留："), result.file});
     case RestoreOutcome::RestoredBackupKept:

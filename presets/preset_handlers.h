@@ -42,6 +42,8 @@ struct PresetPlaces final {
 //   installed:      "方案1已安装，原来的配置已备份，可点击“还原”恢复。" (方案2 likewise)
 //   unchanged:      presetUnchangedText (the folder changed since the preview)
 //   noConfigFolder: "没有找到游戏的配置文件夹，请先运行一次游戏。"
+//   busy:           "另一个云雀盒正在修改配置，请稍后再试" (after the short wait of
+//                   preset_backup.h's lock, which the window's thread spends)
 //   failed:         "安装失败，已恢复原来的配置：" + the file
 //   failedAndNotRolledBack: "安装失败，未能全部恢复原来的配置，请点击“还原”：" + the file
 //   backupFailed:   "无法备份原来的配置，没有安装。备份文件夹：" + the backup folder
@@ -54,6 +56,7 @@ void installPresetClicked(WindowControls& window, int preset, const PresetPlaces
 // restores (presets.h) and says, as Information:
 //   restored:           "已恢复安装方案前的配置。"
 //   noConfigFolder:     "没有找到游戏的配置文件夹，请先运行一次游戏。"
+//   busy:               "另一个云雀盒正在修改配置，请稍后再试"
 //   failed:             "还原失败，备份仍然保留：" + the file (or the piece of the
 //                       backup that could not be read: "list.txt", "files\Engine.ini")
 //   restoredBackupKept: "已恢复安装方案前的配置，但无法删除备份：" + the backup folder

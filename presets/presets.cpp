@@ -1,12 +1,14 @@
 #include "presets/presets.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "presets/extract_archive.h"
 #include "presets/file_ops.h"
 #include "presets/folder_state.h"
+#include "presets/leftovers.h"
 #include "presets/preset_archives.h"
 #include "presets/preset_backup.h"
 
@@ -27,23 +29,17 @@ FolderHandle openConfigFolder(const Text& configFolder) {
   return FolderHandle::open(configFolder);
 }
 
-// Everything an install needs before it writes: the folder, the state of the preset's
-// names in it and the plan. `stop` is `installed` when all of it was read.
+// Everything an install needs before it writes: the state of the preset's names in
+// the folder and the plan. `stop` is `installed` when all of it was read.
 struct PresetReading {
   InstallResult stop{InstallOutcome::Installed, {}};
-  FolderHandle folder;
   FolderState before;
   PresetPlan plan;
 };
 
 PresetReading readForPreset(std::span<const unsigned char> archive, const Text& archiveName,
-                            const Text& configFolder) {
+                            const FolderHandle& folder) {
   PresetReading reading;
-  reading.folder = openConfigFolder(configFolder);
-  if (!reading.folder.isOpen()) {
-    reading.stop = {InstallOutcome::NoConfigFolder, {}};
-    return reading;
-  }
   const ArchiveReading files = readArchiveFiles(MemoryBytes(archive));
   if (!files.complete) {
     reading.stop = {InstallOutcome::Failed,
@@ -52,7 +48,7 @@ PresetReading readForPreset(std::span<const unsigned char> archive, const Text& 
   }
   std::vector<Text> names;
   for (const ArchiveFile& file : files.files) names.emplace_back(file.name);
-  FolderStateReading before = readFolderState(reading.folder, names);
+  FolderStateReading before = readFolderState(folder, names);
   if (!before.complete) {
     reading.stop = {InstallOutcome::Failed, before.failedName};
     return reading;
@@ -91,21 +87,51 @@ bool writePlannedFile(const FolderHandle& folder, const PlannedFile& planned) {
          file.commit(planned.name);
 }
 
+// Writes every file the plan writes, then flushes the folder; the first file that
+// could not be written (the last one written when the flush fails), or nothing.
+std::optional<Text> writePlan(const FolderHandle& folder, const PresetPlan& plan) {
+  const PlannedFile* last = nullptr;
+  for (const PlannedFile& file : plan.files) {
+    if (!isWritten(file)) continue;
+    if (!writePlannedFile(folder, file)) return file.name;
+    last = &file;
+  }
+  if (last != nullptr && !folder.flush()) return last->name;
+  return std::nullopt;
+}
+
+// What a larkbox ended half-way left in the configuration folder and the backup;
+// with the backup's lock held.
+void removeLeftovers(const FolderHandle& configFolder, const Text& dataFolder) {
+  if (configFolder.isOpen()) removeOwnLeftovers(configFolder, Leftovers::TemporariesAndArchives);
+  removeBackupLeftovers(dataFolder);
+}
+
 }  // namespace
 
 Text presetFolder(const Text& appDataFolder) { return concatText({appDataFolder, kConfigFolder}); }
 
 PresetPreview previewPreset(int n, const Text& appDataFolder) {
   if (n != 1 && n != 2) return {false, {InstallOutcome::NoSuchPreset, {}}, {}};
-  PresetReading reading =
-      readForPreset(presetArchive(n), archiveName(n), presetFolder(appDataFolder));
+  const FolderHandle folder = openConfigFolder(presetFolder(appDataFolder));
+  if (!folder.isOpen()) return {false, {InstallOutcome::NoConfigFolder, {}}, {}};
+  PresetReading reading = readForPreset(presetArchive(n), archiveName(n), folder);
   if (reading.stop.outcome != InstallOutcome::Installed) return {false, reading.stop, {}};
   return {true, {}, std::move(reading.plan)};
 }
 
 InstallResult installArchive(std::span<const unsigned char> archive, const Text& archiveName,
                              const Text& configFolder, const Text& dataFolder) {
-  const PresetReading reading = readForPreset(archive, archiveName, configFolder);
+  const FolderHandle folder = openConfigFolder(configFolder);
+  if (!folder.isOpen()) return {InstallOutcome::NoConfigFolder, {}};
+  // From here to the end no other larkbox reads or writes the folder or the backup.
+  const PresetBackupLock lock = lockPresetBackup(dataFolder, MissingFolder::Create);
+  if (lock.status == PresetBackupLock::Status::Busy) return {InstallOutcome::Busy, {}};
+  if (lock.status != PresetBackupLock::Status::Locked)
+    return {InstallOutcome::BackupFailed, presetBackupFolder(dataFolder)};
+  removeLeftovers(folder, dataFolder);
+
+  const PresetReading reading = readForPreset(archive, archiveName, folder);
   if (reading.stop.outcome != InstallOutcome::Installed) return reading.stop;
   if (!reading.plan.writesAnything()) return {InstallOutcome::Unchanged, {}};
 
@@ -113,15 +139,13 @@ InstallResult installArchive(std::span<const unsigned char> archive, const Text&
   const BackupAddition backup = addToPresetBackup(dataFolder, before);
   if (!backup.complete) return {InstallOutcome::BackupFailed, presetBackupFolder(dataFolder)};
 
-  for (const PlannedFile& file : reading.plan.files) {
-    if (!isWritten(file) || writePlannedFile(reading.folder, file)) continue;
-    // Back to the folder as it was before the click, and the backup as it was.
-    const PutBackResult rolledBack = putBackFolderState(reading.folder, before);
-    if (!rolledBack.complete) return {InstallOutcome::FailedAndNotRolledBack, file.name};
-    takeBackBackupAddition(dataFolder, backup);
-    return {InstallOutcome::Failed, file.name};
-  }
-  return {InstallOutcome::Installed, {}};
+  const std::optional<Text> failedFile = writePlan(folder, reading.plan);
+  if (!failedFile) return {InstallOutcome::Installed, {}};
+  // Back to the folder as it was before the click, and the backup as it was.
+  const PutBackResult rolledBack = putBackFolderState(folder, before);
+  if (!rolledBack.complete) return {InstallOutcome::FailedAndNotRolledBack, *failedFile};
+  takeBackBackupAddition(dataFolder, backup);
+  return {InstallOutcome::Failed, *failedFile};
 }
 
 InstallResult installPreset(int n, const Text& appDataFolder, const Text& dataFolder) {
@@ -130,9 +154,23 @@ InstallResult installPreset(int n, const Text& appDataFolder, const Text& dataFo
 }
 
 RestoreResult restorePresetBackup(const Text& appDataFolder, const Text& dataFolder) {
+  // From here to the end no other larkbox reads or writes the folder or the backup.
+  const PresetBackupLock lock = lockPresetBackup(dataFolder, MissingFolder::Fail);
+  switch (lock.status) {
+    case PresetBackupLock::Status::Locked:
+      break;
+    case PresetBackupLock::Status::Busy:
+      return {RestoreOutcome::Busy, {}};
+    case PresetBackupLock::Status::Missing:
+      return {RestoreOutcome::NoBackup, {}};
+    case PresetBackupLock::Status::Failed:
+      return {RestoreOutcome::Failed, presetBackupLockFile(dataFolder)};
+  }
+  const FolderHandle folder = openConfigFolder(presetFolder(appDataFolder));
+  removeLeftovers(folder, dataFolder);
+
   const BackupReading backup = readPresetBackup(dataFolder);
   if (backup.status == BackupReading::Status::None) return {RestoreOutcome::NoBackup, {}};
-  const FolderHandle folder = openConfigFolder(presetFolder(appDataFolder));
   if (!folder.isOpen()) return {RestoreOutcome::NoConfigFolder, {}};
   if (backup.status == BackupReading::Status::Unreadable)
     return {RestoreOutcome::Failed, backup.failedName};

@@ -106,5 +106,9 @@ echo "larkbox's backup for this demo: $demo_home/.local/share/larkbox/preset-bac
 xauthority=${XAUTHORITY:-$HOME/.Xauthority}
 display_access=()
 [ -e "$xauthority" ] && display_access=(XAUTHORITY="$xauthority")
+# A runtime folder of its own, so that a larkbox the user runs does not count as the
+# first one (app/single_instance.h) and the demo shows its own window.
+mkdir -m 700 -p "$demo_home/runtime"
 env HOME="$demo_home" WINEPREFIX="$demo_home/.wine" XDG_DATA_HOME="$demo_home/.local/share" \
-  XDG_CONFIG_HOME="$settings_home" "${display_access[@]}" "$build/app/larkbox"
+  XDG_CONFIG_HOME="$settings_home" XDG_RUNTIME_DIR="$demo_home/runtime" "${display_access[@]}" \
+  "$build/app/larkbox"

@@ -8,15 +8,15 @@
 #   scripts/fuzz.sh --merge <target>     add to the repository corpus the inputs of
 #                                        the work copy that reach new edges
 #
-# Targets: text, web, json, presets, ini-merge, settings, figures, backup-list (or the
-# fuzzer's own target name).
+# Targets: text, web, json, presets, ini-merge, settings, figures, matches, backup-list
+# (or the fuzzer's own target name).
 # The work copies live in build/fuzz/corpus/<target>, crash inputs in
 # build/fuzz/artifacts/<target>/. The run is niced: the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 <text|web|json|presets|ini-merge|settings|figures|backup-list> [seconds] | $0 --merge <target>" >&2
+  echo "usage: $0 <text|web|json|presets|ini-merge|settings|figures|matches|backup-list> [seconds] | $0 --merge <target>" >&2
   exit 2
 }
 
@@ -45,6 +45,8 @@ case "$target" in
     entry="tests/settings/settings_text_fuzzer|tests/settings/fuzz_corpus/settings_text" ;;
   figures | stats_pubg_figures_fuzzer)
     entry="tests/stats/stats_pubg_figures_fuzzer|tests/stats/fuzz_corpus/pubg_figures" ;;
+  matches | stats_match_rows_fuzzer)
+    entry="tests/stats/stats_match_rows_fuzzer|tests/stats/fuzz_corpus/match_rows" ;;
   backup-list | presets_backup_list_fuzzer)
     entry="tests/presets/presets_backup_list_fuzzer|tests/presets/fuzz_corpus/backup_list" ;;
   *) usage ;;

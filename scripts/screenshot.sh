@@ -176,8 +176,11 @@ elif [[ $windows == false ]]; then
   place_player_folder "$work/prefix/drive_c/users/$(id -un)/AppData"
   mkdir -p "$work/home"
   (
+    # A runtime folder of its own: a larkbox the user runs does not count as the first,
+    # so this one shows its own window.
     export HOME=$work/home WINEPREFIX=$work/prefix XDG_DATA_HOME=$work/share \
-      XDG_CONFIG_HOME=$work/config
+      XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     on_virtual_display "$page" "$output" "$name" "$binary"
   )
 else

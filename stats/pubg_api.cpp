@@ -75,7 +75,8 @@ std::string percentEncoded(std::string_view bytes) {
 }
 
 bool isPlainApiId(std::string_view id) {
-  if (id.empty() || id.size() > kMaxIdBytes) return false;
+  // "." and ".." are path segments of their own: "/players/../seasons" climbs.
+  if (id.empty() || id.size() > kMaxIdBytes || id == "." || id == "..") return false;
   for (const char c : id) {
     const auto byte = static_cast<unsigned char>(c);
     if (!isUnreserved(byte) || c == '~') return false;

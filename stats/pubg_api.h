@@ -60,8 +60,10 @@ ApiOutcome outcomeOfStatus(int status);
 std::string percentEncoded(std::string_view bytes);
 
 // Whether an id from an answer (an account id, a season id) may go into a request
-// path as it stands: 1 to 128 letters, digits, ".", "-" and "_". An answer arrives
-// from the network; it must not be able to change what a later request asks for.
+// path as it stands: 1 to 128 letters, digits, ".", "-" and "_", and not the dot
+// segment "." or "..", which a path would read as "this folder" or "the folder above".
+// An answer arrives from the network; it must not be able to change what a later
+// request asks for.
 bool isPlainApiId(std::string_view id);
 
 // "/shards/<platform>/players?filter[playerNames]=<name>", the name converted from

@@ -42,6 +42,21 @@ enum class TransferEnd {
   Cancelled,      // the CancelToken fired
 };
 
+// Which coding of the body a request accepts besides the body as it is.
+enum class AcceptEncoding {
+  // No Accept-Encoding line; a body is kept as it came, whatever its coding.
+  Identity,
+  // "Accept-Encoding: gzip" goes out right after the User-Agent line (before the
+  // request's own lines), and an answer whose Content-Encoding is gzip is decoded as
+  // it arrives. The body limit counts decoded bytes: a coded body that decodes past it
+  // ends as BodyCapped with the limit's worth, so a small "compression bomb" costs no
+  // more than the limit. A coded body that is not a whole gzip stream, or an answer in
+  // a coding that is neither identity nor gzip, is a failed read (Failed; libcurl
+  // also decodes the other codings it knows, deflate, br and zstd). The header block
+  // is the answer's as it came (its Content-Encoding and Content-Length included).
+  Gzip,
+};
+
 struct TransferRequest final {
   // Absolute "http://" or "https://" URL whose path a request line can carry as it
   // stands (no "#"). The user name and password of "user:password@host" are sent.
@@ -64,6 +79,7 @@ struct TransferRequest final {
   // Share the process's name and TLS session caches (downloads); webRequest keeps
   // nothing between calls.
   bool shareProcessCaches = false;
+  AcceptEncoding acceptEncoding = AcceptEncoding::Identity;
   ExchangeLimits limits = activeLimits();
 };
 

@@ -250,6 +250,10 @@ void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, 
   // for an empty agent.
   curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
+  // curl adds the line and decodes what the answer says it coded; the write callback
+  // (and so the body limit) sees decoded bytes.
+  if (request.acceptEncoding == AcceptEncoding::Gzip)
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   if (request.sendBody) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());

@@ -50,6 +50,7 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
   transfer.redirects = request.redirects;
   transfer.maxRedirects = 20;
   transfer.limits = withBodyCap(transfer.limits, request.maxBodyBytes);
+  transfer.acceptEncoding = request.acceptEncoding;
   // Only plain http goes through the proxy of an "http=" list; https, and an "http="
   // entry without a server, connect directly.
   if (request.proxy.has_value() && !secure) transfer.httpProxy = request.proxy->str();

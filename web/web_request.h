@@ -57,6 +57,9 @@ struct WebRequest final {
   std::size_t maxBodyBytes = 0;
   // Shared: the process's name and TLS session caches, for one host asked in a row.
   Caches caches = Caches::PerExchange;
+  // Gzip: "Accept-Encoding: gzip" goes out and a gzip body is decoded within the body
+  // limit (web/transfer.h). Identity leaves the request and the body as they are.
+  AcceptEncoding acceptEncoding = AcceptEncoding::Identity;
 };
 
 template <typename Body>

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "text/ascii.h"
 #include "web/redirect_rule.h"
+#include "web/content_decoding.h"
 
 namespace larkbox {
 namespace {
@@ -29,9 +32,12 @@ bool isSendableLine(const std::string& line) {
 // The header text handed to HttpSendRequest. WinINet puts its own Host, Content-Length
 // and User-Agent lines first; for a verb other than GET, INTERNET_FLAG_NO_CACHE_WRITE
 // also makes it add "Cache-Control: no-cache", which an empty line of that name
-// removes again (a caller's own Cache-Control line replaces it anyway).
-std::string headerText(const std::string& verb, const std::vector<std::string>& lines) {
+// removes again (a caller's own Cache-Control line replaces it anyway). An accepted
+// gzip comes first, where curl writes its line.
+std::string headerText(const std::string& verb, const std::vector<std::string>& lines,
+                       AcceptEncoding acceptEncoding) {
   std::string text;
+  if (acceptEncoding == AcceptEncoding::Gzip) text += "Accept-Encoding: gzip\r\n";
   const bool callerCacheControl = std::any_of(
       lines.begin(), lines.end(),
       [](const std::string& line) { return startsWithIgnoringAsciiCase(line, "Cache-Control:"); });
@@ -194,7 +200,8 @@ class Hop final {
       security |= SECURITY_FLAG_IGNORE_UNKNOWN_CA;
       InternetSetOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &security, sizeof security);
     }
-    const std::string headers = headerText(hop_.verb, transfer.headerLines);
+    const std::string headers =
+        headerText(hop_.verb, transfer.headerLines, transfer.acceptEncoding);
     void* body = nullptr;
     DWORD bodySize = 0;
     if (hop_.sendBody && !transfer.body.empty()) {
@@ -224,14 +231,28 @@ class Hop final {
     return readBody(request);
   }
 
-  // Reads the body into the hop, at most the body limit.
+  // Reads the body into the hop, at most the body limit, decoding an accepted gzip
+  // (WinINet hands the coded bytes over as they came: its own decoding,
+  // INTERNET_OPTION_HTTP_DECODING, is never switched on).
   TransferEnd readBody(HINTERNET request) {
     const std::size_t limit = hop_.request.limits.maxBodyBytes;
+    std::optional<GzipBodyDecoder> gzip;
+    if (hop_.request.acceptEncoding == AcceptEncoding::Gzip) {
+      switch (contentCodingOf(queryText(request, HTTP_QUERY_CONTENT_ENCODING))) {
+        case ContentCoding::Identity:
+          break;
+        case ContentCoding::Gzip:
+          gzip.emplace();
+          break;
+        case ContentCoding::Other:
+          return TransferEnd::Failed;
+      }
+    }
     const std::string announced = queryText(request, HTTP_QUERY_CONTENT_LENGTH);
     const unsigned long long length = std::strtoull(announced.c_str(), nullptr, 10);
-    {
+    if (length > 0 && !gzip) {
       const std::lock_guard<std::mutex> guard(hop_.lock);
-      if (length > 0) hop_.body.reserve(static_cast<std::size_t>(std::min<unsigned long long>(length, limit)));
+      hop_.body.reserve(static_cast<std::size_t>(std::min<unsigned long long>(length, limit)));
     }
     std::vector<char> block(kReadBlockBytes);
     for (;;) {
@@ -245,9 +266,22 @@ class Hop final {
         read = InternetReadFile(request, block.data(), std::min(available, kReadBlockBytes), &got);
       }
       if (!read) return failureOf(GetLastError());
-      if (got == 0) return TransferEnd::Complete;
+      // A gzip stream cut short is not the answer.
+      if (got == 0) return gzip && !gzip->complete() ? TransferEnd::Failed : TransferEnd::Complete;
       const std::lock_guard<std::mutex> guard(hop_.lock);
       if (hop_.abandoned) return TransferEnd::Failed;
+      if (gzip) {
+        switch (gzip->add(std::string_view(block.data(), got), hop_.body, limit)) {
+          case GzipBodyDecoder::Step::More:
+            continue;
+          case GzipBodyDecoder::Step::Done:
+            return TransferEnd::Complete;
+          case GzipBodyDecoder::Step::Capped:
+            return TransferEnd::BodyCapped;
+          case GzipBodyDecoder::Step::Failed:
+            return TransferEnd::Failed;
+        }
+      }
       std::string& body = hop_.body;
       const std::size_t room = limit - body.size();
       if (got > room) {

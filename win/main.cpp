@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include "stats/program_constants.h"
-#include "win/run_program.h"
+#include "win/single_instance.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
-  return larkbox::win::runProgram(larkbox::ProgramConstants::fromBuild());
+  return larkbox::win::runProgramOnce(larkbox::ProgramConstants::fromBuild());
 }

@@ -75,6 +75,8 @@ TEST(BackupList, RefusesADamagedList) {
       "replaced\tEngine.ini\t644\t+1.5\t2.0\t0.0\n",          // a plus sign
       "replaced\tEngine.ini\t644\t1.5 \t2.0\t0.0\n",          // a trailing blank
       "replaced\t..\t644\t1.5\t2.0\t0.0\n",                   // not a name
+      "created\tCompat\xFF.ini\n",                            // not UTF-8
+      "created\tCompat\xC0\xAE.ini\n",                        // an overlong form
       "created\tEngine.ini\n",                                // the name twice
       "created\tCompat.ini\textra\n",
       "removed\tCompat.ini\n",

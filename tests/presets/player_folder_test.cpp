@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ini_settings.h"
+#include "players_files.h"
 #include "presets/graphics_settings.h"
 #include "presets/preset_preview.h"
 #include "presets/presets.h"
@@ -25,12 +26,7 @@ using testing::settingsOf;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-const char* const kPlayersFiles[] = {"GameUserSettings.ini", "Engine.ini", "Input.ini",
-                                     "Scalability.ini"};
-
-fs::path fixture(const std::string& name) {
-  return fs::path(LARKBOX_PRESET_FIXTURE_DIR) / "player_folder" / name;
-}
+fs::path fixture(const std::string& name) { return testing::playersFixture(name); }
 
 fs::path presetFile(const std::string& name) {
   return fs::path(LARKBOX_PRESET_DATA_DIR) / "preset1" / name;
@@ -48,11 +44,7 @@ class PlayerFolderTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(temp_.path() / "Roaming");
     fs::create_directories(config());
-    std::int64_t seconds = 1'600'000'000;
-    for (const char* name : kPlayersFiles) {
-      testing::writeFile(config() / name, readFile(fixture(name)));
-      testing::setFileTimes(config() / name, seconds += 3600);
-    }
+    testing::placePlayersFiles(config());
   }
 
   fs::path config() const {

@@ -297,5 +297,31 @@ TEST(PresetHandlers, RestoreAsksAndAnswers) {
   }
 }
 
+// Another larkbox holds the backup's lock for the whole click: after the short wait the
+// click says so, and nothing is written.
+TEST(PresetHandlers, AnotherLarkboxAtWorkIsAnswered) {
+  for (const ControlId button : {ControlId::Preset1Install, ControlId::PresetRestore}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    Machine machine;
+    if (button == ControlId::PresetRestore) {
+      ASSERT_EQ(installPreset(1, machine.appData(), machine.dataFolder()).outcome,
+                InstallOutcome::Installed);
+    }
+    const PresetBackupLock other = lockPresetBackup(machine.dataFolder(), MissingFolder::Create);
+    ASSERT_EQ(other.status, PresetBackupLock::Status::Locked);
+    const auto before = exactSnapshot(machine.root());
+
+    const Strings seen = click(machine, {button});
+    ASSERT_EQ(seen.size(), 2U);
+    if (button == ControlId::PresetRestore) {
+      EXPECT_EQ(seen[0], kRestoreQuestion);
+    } else {
+      expectPreview(seen[0], 1);
+    }
+    EXPECT_EQ(seen[1], "另一个云雀盒正在修改配置，请稍后再试");
+    EXPECT_EQ(exactSnapshot(machine.root()), before);
+  }
+}
+
 }  // namespace
 }  // namespace larkbox

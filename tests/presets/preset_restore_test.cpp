@@ -408,7 +408,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
       continue;
     }
     const Listing configBefore = exactSnapshot(config());
-    const Listing dataBefore = exactSnapshot(temp_.path() / "share");
+    const Listing backupBefore = exactSnapshot(backup());
     const Listing outsideBefore = exactSnapshot(outside);
 
     const InstallResult result = install(1);
@@ -420,7 +420,7 @@ TEST_F(PresetRestoreTest, BackupThatCannotBeMadeStopsTheInstallBeforeAnythingCha
       EXPECT_EQ(exactSnapshot(backup() / "files"), Listing());
     }
     if (std::string(row.label) == "a damaged list is never replaced") {
-      EXPECT_EQ(exactSnapshot(data()), dataBefore);
+      EXPECT_EQ(exactSnapshot(backup()), backupBefore);
     }
   }
   // With no data folder at all there is nowhere to keep a backup.
@@ -511,12 +511,18 @@ TEST_F(PresetRestoreTest, LinkAtAPresetsNameStopsTheInstallUntouched) {
   if (!plantLink(config() / "Engine.ini", outside, LinkKind::File))
     GTEST_SKIP() << "this system cannot make a symbolic link";
   const Listing before = exactSnapshot(config());
-  const Listing outsideBefore = exactSnapshot(temp_.path());
+  // Everything but larkbox's own folder, where the install takes its lock.
+  const auto outsideTheData = [this] {
+    Listing listing = exactSnapshot(temp_.path());
+    std::erase_if(listing, [](const auto& entry) { return entry.first.starts_with("share"); });
+    return listing;
+  };
+  const Listing outsideBefore = outsideTheData();
 
   const InstallResult result = install(2);
   EXPECT_EQ(result.outcome, InstallOutcome::Failed);
   EXPECT_EQ(result.file, Text("Engine.ini"));
-  EXPECT_EQ(exactSnapshot(temp_.path()), outsideBefore);
+  EXPECT_EQ(outsideTheData(), outsideBefore);
   EXPECT_EQ(exactSnapshot(config()), before);
   EXPECT_FALSE(hasPresetBackup(dataFolder()));
 }

@@ -48,6 +48,11 @@ TEST(PubgApiRules, IdsFromAnswersMustBePlain) {
       {"a b", false},
       {"a%2Fb", false},
       {"a~b", false},
+      // Dot segments would make "/players/<id>/seasons/lifetime" climb; other dots are plain.
+      {".", false},
+      {"..", false},
+      {"...", true},
+      {".a", true},
       {std::string(128, 'a'), true},
       {std::string(129, 'a'), false},
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "tools/stand_in_answers/service_answers.h"
 
@@ -148,7 +149,9 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
             {
               const std::lock_guard lock(mutex_);
               requests_.push_back(request);
-              answer = tools::answerApiRequest(request, acceptedKey_, window_.count(unixNow()));
+              std::optional<tools::ApiRateWindow::Limits> counted;
+              if (!tools::isMatchPath(request.path)) counted = window_.count(unixNow());
+              answer = tools::answerApiRequest(request, acceptedKey_, counted);
             }
             std::vector<std::string> lines = {"Content-Type: application/vnd.api+json"};
             for (const auto& [name, value] : answer.headers) lines.push_back(name + ": " + value);

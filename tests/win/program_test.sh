@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The real program under Wine, driven from the build machine's side as a player drives
 # it, with xdotool on the test run's virtual display: the window is found by its title
-# at 621 x 742; the power switch and Alt+F4 ask, and Esc (取消) keeps the window; the
+# at 621 x 742; minimised, a second start of the program ends at once and brings it
+# back in front; the power switch and Alt+F4 ask, and Esc (取消) keeps the window; the
 # power switch answered with Tab and Return (确定) ends the program with exit code 0.
 #
-#   program_test.sh RUN_UNDER_WINE PROGRAM PREFIX
+#   program_test.sh RUN_UNDER_WINE PROGRAM PREFIX WINDOW_PROBE
 set -euo pipefail
-runner=$1 program=$2 prefix=$3
+runner=$1 program=$2 prefix=$3 probe_program=$4
 export DISPLAY=":$(cat "$prefix.display")"
 title='云雀盒~v1.0'
 box_title='信息：'
 
-. "$(dirname "$0")/../wine/waiting.sh"
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "$0")/../wait_for.sh"
 window_named() { xdotool search --name "^$1\$" | head -n 1; }
 no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 has_window_named() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
@@ -28,6 +30,21 @@ width=$(awk '/Width:/ {print $2}' <<<"$info")
 height=$(awk '/Height:/ {print $2}' <<<"$info")
 echo "window $window: ${width} x ${height}"
 [[ $width == 621 && $height == 742 ]] || { echo "the window is ${width} x ${height}, not 621 x 742" >&2; exit 1; }
+
+# One larkbox at a time: with the window minimised, a second start ends at once with
+# exit code 0 and brings the window back, in front (window_probe asks Windows).
+probe() { bash "$runner" "$probe_program" "$@" | tr -d '\r'; }
+probe minimise
+[[ $(probe state) == "minimised 1 foreground "* ]] || { echo "the window is not minimised" >&2; exit 1; }
+second=0
+timeout 60 bash "$runner" "$program" || second=$?
+echo "a second start: exit code $second"
+[[ $second == 0 ]]
+[[ $(xdotool search --onlyvisible --name "^$title\$" | wc -l) == 1 ]] || { echo "two windows" >&2; exit 1; }
+state=$(probe state)
+echo "the first window: $state"
+[[ $state == "minimised 0 foreground 1" ]]
+wait_for shown
 
 # Answers the exit box with keys, as a player would: the box gets the keyboard first,
 # once it is on the screen.

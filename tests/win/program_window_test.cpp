@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "presets/preset_backup.h"
+#include "presets/system_state.h"
 #include "stats/lookup_session.h"
 #include "tests/win/local_service.h"
 #include "tests/win/window_test_support.h"
@@ -356,6 +358,28 @@ TEST_F(ProgramWindowTest, RestorePutsThePlayersOwnConfigurationBack) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(utf8FromWide(seen->text), "没有可恢复的备份。");
   }
+}
+
+// Another larkbox at work on the backup: after the short wait the click says so, and
+// the game's folder is as it was.
+TEST_F(ProgramWindowTest, AnotherLarkboxAtWorkIsAnswered) {
+  const fs::path config = freshConfigFolder();
+  { std::ofstream(config / "Engine.ini", std::ios::binary) << "[the player's own]\r\n"; }
+  const PresetBackupLock other = lockPresetBackup(userDataFolder(), MissingFolder::Create);
+  ASSERT_EQ(other.status, PresetBackupLock::Status::Locked);
+
+  showToolsPage();
+  const std::vector<testing::SeenBox> boxes =
+      clickAndAnswer(ControlId::Preset1Install, {BoxAnswer::Ok, BoxAnswer::Ok});
+  ASSERT_EQ(boxes.size(), 2u);
+  expectPreview(boxes[0], handle());
+  EXPECT_EQ(utf8FromWide(boxes[1].text), "另一个云雀盒正在修改配置，请稍后再试");
+  EXPECT_EQ(boxes[1].owner, handle());
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(config))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Engine.ini"});
+  EXPECT_EQ(readFile(config / "Engine.ini"), "[the player's own]\r\n");
 }
 
 // ---- The exit box -----------------------------------------------------------------

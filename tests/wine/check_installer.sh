@@ -81,7 +81,8 @@ players_files_kept || fail "a silent uninstall removed the player's settings or 
 passed "uninstalled silently: the program gone, the player's settings and backup kept"
 
 # As a player does it, keys on the uninstaller's pages and boxes (xdotool).
-. "$(dirname "$0")/waiting.sh"
+# shellcheck source=tests/wait_for.sh
+source "$(dirname "$0")/../wait_for.sh"
 # The uninstaller's pages are titled "云雀盒 (larkbox) 1.0 卸载: <page>", its boxes
 # "云雀盒 (larkbox) 1.0 卸载".
 page_shown() { xdotool search --name "卸载: $1\$"; }

@@ -2,12 +2,16 @@
 // the demo and the Windows window tests.
 //
 //   larkbox-pubg-api-service [--port N] [--key KEY] [--requests-per-minute N]
+//                            [--answer-delay-ms N] [--slow-match-delay-ms N]
 //                            [--cert PEM --key-file PEM] [--port-file FILE]
 //
 // Serves HTTPS on 127.0.0.1 only, with the certificate this build generated (or the
 // certificate and key given), until it gets SIGINT or SIGTERM. The accepted key
 // defaults to "larkbox-demo-key"; it is never printed whole. --port-file writes the
-// port into FILE once the server listens.
+// port into FILE once the server listens. --answer-delay-ms holds every answer back
+// (a long link); --slow-match-delay-ms sets the slow-matches player's delay per match
+// answer (1000 by default).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +45,10 @@ int main(int argc, char** argv) {
       options.acceptedKey = value;
     } else if (flag == "--requests-per-minute") {
       options.requestsPerMinute = std::atoi(value);
+    } else if (flag == "--answer-delay-ms") {
+      options.answerDelay = std::chrono::milliseconds(std::atoi(value));
+    } else if (flag == "--slow-match-delay-ms") {
+      options.slowMatchDelay = std::chrono::milliseconds(std::atoi(value));
     } else if (flag == "--cert") {
       options.certFile = value;
     } else if (flag == "--key-file") {
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--port N] [--key KEY] [--requests-per-minute N] "
+                   "[--answer-delay-ms N] [--slow-match-delay-ms N] "
                    "[--cert PEM --key-file PEM] [--port-file FILE]\n",
                    argv[0]);
       return 2;

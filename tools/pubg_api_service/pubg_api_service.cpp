@@ -2,12 +2,40 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include "text/ascii.h"
+#include "tools/gzip_encode.h"
 
 namespace larkbox::tools {
 namespace {
 
 constexpr char kLoopback[] = "127.0.0.1";
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// Whether an Accept-Encoding value names gzip with a weight above 0 ("gzip, br",
+// "GZIP;q=0.5"; not "gzip;q=0", "x-gzip" or "*").
+bool acceptsGzip(std::string_view acceptEncoding) {
+  std::size_t start = 0;
+  while (start <= acceptEncoding.size()) {
+    const std::size_t end = std::min(acceptEncoding.find(',', start), acceptEncoding.size());
+    const std::string_view item = acceptEncoding.substr(start, end - start);
+    start = end + 1;
+    const std::size_t semicolon = item.find(';');
+    if (!equalsIgnoringAsciiCase(trimmed(item.substr(0, semicolon)), "gzip")) continue;
+    if (semicolon == std::string_view::npos) return true;
+    const std::string_view weight = trimmed(item.substr(semicolon + 1));
+    if (!weight.starts_with("q=") || weight.find_first_not_of("0.", 2) != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
 
 std::int64_t unixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -67,6 +95,21 @@ void PubgApiService::setRateLimitReset(std::optional<std::int64_t> unixSeconds) 
   rateWindow_.setFixedReset(unixSeconds);
 }
 
+std::chrono::milliseconds PubgApiService::delay(bool slowMatch) const {
+  const std::lock_guard lock(mutex_);
+  return slowMatch ? options_.slowMatchDelay : options_.answerDelay;
+}
+
+void PubgApiService::setAnswerDelay(std::chrono::milliseconds delay) {
+  const std::lock_guard lock(mutex_);
+  options_.answerDelay = delay;
+}
+
+void PubgApiService::setSlowMatchDelay(std::chrono::milliseconds delay) {
+  const std::lock_guard lock(mutex_);
+  options_.slowMatchDelay = delay;
+}
+
 bool PubgApiService::start() {
   if (server_) return true;
   server_ = std::make_unique<Server>(options_.certFile, options_.keyFile);
@@ -85,14 +128,25 @@ bool PubgApiService::start() {
     request.playerNames = playerNamesOf(req.target);
     for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
     record(request);
+    std::this_thread::sleep_for(delay(false));
     ApiAnswer answer;
     {
       const std::lock_guard lock(mutex_);
-      answer = answerApiRequest(request, options_.acceptedKey, rateWindow_.count(unixNow()));
+      std::optional<ApiRateWindow::Limits> counted;
+      if (!isMatchPath(request.path)) counted = rateWindow_.count(unixNow());
+      answer = answerApiRequest(request, options_.acceptedKey, counted);
     }
+    if (answer.slow) std::this_thread::sleep_for(delay(true));
     res.status = answer.status;
     for (const auto& [name, value] : answer.headers) res.set_header(name, value);
-    res.set_content(answer.body, "application/vnd.api+json");
+    // Gzipped when the request asks for it, as the API does.
+    if (acceptsGzip(request.header("Accept-Encoding"))) {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_header("Vary", "Accept-Encoding");
+      res.set_content(gzipEncoded(answer.body), "application/vnd.api+json");
+    } else {
+      res.set_content(answer.body, "application/vnd.api+json");
+    }
     return httplib::Server::HandlerResponse::Handled;
   });
 

@@ -4,9 +4,13 @@
 // as tools/stand_in_answers/api_answers.h says.
 //
 // Every request is recorded with its headers before it is answered, so a test sees
-// what crossed the wire.
+// what crossed the wire. An answer is gzipped (Content-Encoding: gzip) when the
+// request's Accept-Encoding names gzip, as the API does. Every answer can be held back
+// by answerDelay, for measures of a long link.
 #pragma once
 
+#include <chrono>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,6 +31,10 @@ struct PubgApiServiceOptions {
   std::string acceptedKey = "larkbox-demo-key";
   // Requests answered per minute before 429; 0 means no budget.
   int requestsPerMinute = 0;
+  // Every answer waits this long first (0: none).
+  std::chrono::milliseconds answerDelay{0};
+  // Each match answer of kSlowMatchesName's matches waits this long first.
+  std::chrono::milliseconds slowMatchDelay{1000};
 
   // The certificate and key this build generated.
   static PubgApiServiceOptions forBuild();
@@ -57,11 +65,15 @@ class PubgApiService final {
   void setRequestBudget(int requestsPerMinute);
   // A fixed X-RateLimit-Reset for every answer; nothing: the end of the current minute.
   void setRateLimitReset(std::optional<std::int64_t> unixSeconds);
+  void setAnswerDelay(std::chrono::milliseconds delay);
+  void setSlowMatchDelay(std::chrono::milliseconds delay);
 
  private:
   struct Server;
 
   void record(ApiRequest request);
+  // The wait before an answer, or before a slow match's answer.
+  std::chrono::milliseconds delay(bool slowMatch) const;
 
   PubgApiServiceOptions options_;
   std::unique_ptr<Server> server_;

@@ -22,6 +22,7 @@ ApiAnswer route(const ApiRequest& request) {
   static const std::regex lifetime(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/lifetime)");
   static const std::regex seasons(R"(/shards/([a-z0-9-]+)/seasons)");
   static const std::regex ranked(R"(/shards/([a-z0-9-]+)/players/([^/]+)/seasons/([^/]+)/ranked)");
+  static const std::regex matches(R"(/shards/([a-z0-9-]+)/matches/([^/]+))");
   std::smatch match;
   if (request.method != "GET") return notFound("no such endpoint");
   if (std::regex_match(request.path, match, players)) {
@@ -50,6 +51,15 @@ ApiAnswer route(const ApiRequest& request) {
       return notFound("No ranked stats found");
     }
     return answer(200, rankedBody(*player, platform, match[3].str()));
+  }
+  if (std::regex_match(request.path, match, matches)) {
+    const std::string platform = match[1];
+    const ApiMatchOf found =
+        platform == kPlayersPlatform ? findApiMatch(match[2].str()) : ApiMatchOf{};
+    if (found.match == nullptr || !found.match->served) return notFound("Match not found");
+    ApiAnswer reply = answer(200, matchBody(*found.match, *found.player, platform));
+    reply.slow = found.player->slowMatches;
+    return reply;
   }
   return notFound("no such endpoint");
 }
@@ -82,14 +92,30 @@ ApiRateWindow::Limits ApiRateWindow::count(std::int64_t now) {
   return limits;
 }
 
+bool isMatchPath(std::string_view path) {
+  constexpr std::string_view kShards = "/shards/";
+  const std::size_t platformEnd = path.find('/', kShards.size());
+  return path.starts_with(kShards) && platformEnd != std::string_view::npos &&
+         path.substr(platformEnd).starts_with("/matches/");
+}
+
 ApiAnswer answerApiRequest(const ApiRequest& request, std::string_view acceptedKey,
-                           const ApiRateWindow::Limits& limits) {
-  ApiAnswer reply;
+                           const std::optional<ApiRateWindow::Limits>& counted) {
   const std::string accept = request.header("Accept");
+  const bool acceptable = accept.find(kContentType) != std::string::npos ||
+                          accept.find("application/json") != std::string::npos;
+  if (!counted) {
+    // The match route: no key, no budget, no rate-limit lines.
+    if (!acceptable) {
+      return answer(415, errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
+    }
+    return route(request);
+  }
+  const ApiRateWindow::Limits& limits = *counted;
+  ApiAnswer reply;
   if (request.header("Authorization") != "Bearer " + std::string(acceptedKey)) {
     reply = answer(401, errorBody("Unauthorized", "API key invalid or missing"));
-  } else if (accept.find(kContentType) == std::string::npos &&
-             accept.find("application/json") == std::string::npos) {
+  } else if (!acceptable) {
     reply = answer(415, errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
   } else if (limits.exceeded || request.playerNames == kRateLimitedName) {
     reply = answer(429, errorBody("Too Many Requests", "rate limit exceeded"));

@@ -5,11 +5,17 @@
 //   GET /shards/<platform>/players/<account id>/seasons/lifetime
 //   GET /shards/<platform>/seasons                              one season current
 //   GET /shards/<platform>/players/<account id>/seasons/<season>/ranked
+//   GET /shards/<platform>/matches/<match id>                  a match the player
+//       search lists; 404 for any other id (and for the one quiet_fox's list names
+//       but that is not served)
 //
 // Each request is checked as the real API does: "Authorization: Bearer <key>" with the
 // one key it accepts, else 401; an Accept line naming application/vnd.api+json (or
 // application/json), else 415; then the request budget, else 429. Every answer carries
 // X-RateLimit-Limit, X-RateLimit-Remaining and X-RateLimit-Reset (a Unix time). The
+// match route is the API's exception: it needs no key (one sent is not looked at), is
+// not counted against the budget and carries no rate-limit lines; the Accept check
+// holds for it too. The
 // service (tools/pubg_api_service) and the tests' in-process stand-in answer with this.
 #pragma once
 
@@ -63,11 +69,16 @@ struct ApiAnswer {
   int status = 200;
   std::string body;  // a JSON:API document, application/vnd.api+json
   HeaderItems headers;
+  // A match of the slow-matches player: a server holds it back its slow-match delay.
+  bool slow = false;
 };
 
+// "/shards/<platform>/matches/<id>": the route that is not counted (no limits).
+bool isMatchPath(std::string_view path);
+
 // The answer to a request, as the header comment says, with the key the stand-in
-// accepts and the limits its rate window counted for it.
+// accepts and the limits its rate window counted for it (nothing for the match route).
 ApiAnswer answerApiRequest(const ApiRequest& request, std::string_view acceptedKey,
-                           const ApiRateWindow::Limits& limits);
+                           const std::optional<ApiRateWindow::Limits>& counted);
 
 }  // namespace larkbox::tools

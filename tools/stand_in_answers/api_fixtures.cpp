@@ -1,6 +1,7 @@
 #include "tools/stand_in_answers/api_fixtures.h"
 
-#include <cstdio>
+#include "tools/stand_in_answers/json_text.h"
+#include "tools/stand_in_answers/match_fixtures.h"
 
 namespace larkbox::tools {
 namespace {
@@ -10,27 +11,6 @@ constexpr std::array<std::string_view, 6> kModes{"solo",    "solo-fpp", "duo",
 constexpr std::array<std::string_view, 6> kMatchLists{"matchesSolo",  "matchesSoloFPP",
                                                       "matchesDuo",   "matchesDuoFPP",
                                                       "matchesSquad", "matchesSquadFPP"};
-
-std::string number(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// A member list from name/value pairs whose values are already JSON.
-std::string object(const std::vector<std::pair<std::string_view, std::string>>& members) {
-  std::string json = "{";
-  for (const auto& [name, value] : members) {
-    if (json.size() > 1) json += ",";
-    json += quoted(name) + ":" + value;
-  }
-  return json + "}";
-}
 
 std::string modeStats(const ModeRecord& r) {
   const auto n = [](double value) { return number(value); };
@@ -79,9 +59,9 @@ std::string tier(std::string_view name, std::string_view subTier) {
 
 std::string rankedStats(const RankedRecord& r) {
   return object({
-      {"currentRankPoint", number(r.bestRankPoint - 120)},
+      {"currentRankPoint", number(r.currentRankPoint)},
       {"bestRankPoint", number(r.bestRankPoint)},
-      {"currentTier", tier(r.tier, r.subTier)},
+      {"currentTier", tier(r.currentTier, r.currentSubTier)},
       {"bestTier", tier(r.tier, r.subTier)},
       {"roundsPlayed", number(r.roundsPlayed)},
       {"avgRank", number(11.4)},
@@ -100,12 +80,13 @@ std::string rankedStats(const RankedRecord& r) {
 }
 
 std::string reference(std::string_view type, std::string_view id) {
-  return object({{"data", object({{"type", quoted(type)}, {"id", quoted(id)}})}});
+  return object({{"data", resource(type, id)}});
 }
 
-std::string link(std::string_view platform, std::string_view rest) {
-  return object({{"self", quoted("https://api.pubg.com/shards/" + std::string(platform) +
-                                 std::string(rest))}});
+std::string matchReferences(const ApiPlayer& player) {
+  std::vector<std::string> references;
+  for (const ApiMatch& match : player.matches) references.push_back(resource("match", match.id));
+  return array(references);
 }
 
 std::vector<ApiPlayer> makePlayers() {
@@ -121,7 +102,9 @@ std::vector<ApiPlayer> makePlayers() {
           {64, 5, 23, 132, 48, 59, 9, 16264.3},
           {21, 3, 8, 41, 19, 18, 11, 5502.1},
       }},
-      {{"squad", "Gold", "1", 2350, 18}, {"squad-fpp", "Platinum", "5", 2781, 31}},
+      {{"squad", "Gold", "1", 2350, 18, "Gold", "2", 2262},
+       {"squad-fpp", "Platinum", "5", 2781, 31, "Platinum", "5", 2634}},
+      recentMatchesOf("LarkHunter"),
   });
   players.push_back(ApiPlayer{
       "quiet_fox",
@@ -135,6 +118,7 @@ std::vector<ApiPlayer> makePlayers() {
           {},
       }},
       {},
+      recentMatchesOf("quiet_fox"),
   });
   players.push_back(ApiPlayer{
       "雪夜狼",
@@ -147,7 +131,38 @@ std::vector<ApiPlayer> makePlayers() {
           {420, 47, 180, 1733, 690, 373, 21, 169218.4},
           {80, 8, 28, 300, 120, 72, 14, 32231},
       }},
-      {{"squad", "Diamond", "3", 3260, 96}, {"squad-fpp", "Diamond", "1", 3498, 142}},
+      {{"squad", "Diamond", "3", 3260, 96, "Diamond", "4", 3105},
+       {"squad-fpp", "Diamond", "1", 3498, 142, "Diamond", "2", 3391}},
+      recentMatchesOf("雪夜狼"),
+  });
+  players.push_back(ApiPlayer{
+      kSlowMatchesName,
+      "account.5e1d0c0a7f4b4e2d9c3a1b0f8e7d6c5b",
+      {{
+          {22, 1, 7, 25, 4, 21, 5, 3107.5},
+          {},
+          {18, 2, 6, 21, 9, 16, 6, 2890},
+          {},
+          {40, 3, 15, 66, 27, 37, 8, 8221.25},
+          {15, 1, 5, 19, 8, 14, 6, 2480},
+      }},
+      {},
+      recentMatchesOf(kSlowMatchesName),
+      true,
+  });
+  players.push_back(ApiPlayer{
+      kNoMatchesName,
+      "account.0f9e8d7c6b5a4f3e2d1c0b9a8f7e6d5c",
+      {{
+          {5, 0, 1, 2, 0, 5, 1, 340},
+          {},
+          {},
+          {},
+          {3, 0, 1, 1, 1, 3, 1, 190.5},
+          {},
+      }},
+      {},
+      {},
   });
   return players;
 }
@@ -173,6 +188,15 @@ const ApiPlayer* findApiPlayerById(std::string_view accountId) {
   return nullptr;
 }
 
+ApiMatchOf findApiMatch(std::string_view matchId) {
+  for (const ApiPlayer& player : apiPlayers()) {
+    for (const ApiMatch& match : player.matches) {
+      if (match.id == matchId) return {&match, &player};
+    }
+  }
+  return {};
+}
+
 std::string playerListBody(const std::vector<const ApiPlayer*>& players,
                            std::string_view platform) {
   std::string data = "[";
@@ -188,14 +212,8 @@ std::string playerListBody(const std::vector<const ApiPlayer*>& players,
                                {"titleId", quoted("pubg")},
                                {"shardId", quoted(platform)},
                                {"patchVersion", quoted("")}})},
-        {"relationships",
-         object({{"assets", object({{"data", "[]"}})},
-                 {"matches",
-                  object({{"data",
-                           "[" +
-                               object({{"type", quoted("match")},
-                                       {"id", quoted("5a1e7c1c-63a4-4b4e-9a4e-2f3d4c5b6a71")}}) +
-                               "]"}})}})},
+        {"relationships", object({{"assets", object({{"data", "[]"}})},
+                                  {"matches", object({{"data", matchReferences(*player)}})}})},
         {"links", link(platform, "/players/" + std::string(player->accountId))},
     });
   }

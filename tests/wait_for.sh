@@ -1,4 +1,4 @@
-# For the scripts that drive a Wine program from the build machine's side (sourced).
+# Sourced by the tests that drive a program from outside.
 #
 # wait_for COMMAND... polls the command until it succeeds, for up to 30 seconds, so
 # that a broken program never hangs the test; it says what it gave up on.
