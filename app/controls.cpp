@@ -7,9 +7,7 @@
 #include <cmath>
 
 namespace larkbox::app {
-void ClickTracker::press(const QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void ClickTracker::press(const QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void ClickTracker::release(const QWidget* widget, const QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton &&

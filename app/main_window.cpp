@@ -105,7 +105,8 @@ void MainWindow::createSkin() {
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
   // which makes an ordinary close request (and so asks before closing).
-  const QFont titleFont = layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_));
+  const QFont titleFont =
+      layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_));
   const auto skinButton = [this, &titleFont, &layout](const char* name, const Rect& place,
                                                       const QString& text) {
     auto* button = new Button(this);
@@ -129,12 +130,11 @@ void MainWindow::createSkin() {
 void MainWindow::loadSkinPictures() {
   const qreal ratio = devicePixelRatioF();
   picturesRatio_ = ratio;
-  background_ = QPixmap::fromImage(
-      readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
+  background_ =
+      QPixmap::fromImage(readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
   background_.setDevicePixelRatio(ratio);
-  icon_ = QPixmap::fromImage(
-      readPictureAtSize(titleIconPath(),
-                        devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
+  icon_ = QPixmap::fromImage(readPictureAtSize(
+      titleIconPath(), devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
   icon_.setDevicePixelRatio(ratio);
 }
 
@@ -175,7 +175,8 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::PictureBox: {
       auto* box = new PictureBox(parent);
       // The layout's pictures are PNG files.
-      if (row.picture != Picture::None) box->setPicture(pictureFileBytes(picturePath(row.picture)), "PNG");
+      if (row.picture != Picture::None)
+        box->setPicture(pictureFileBytes(picturePath(row.picture)), "PNG");
       return box;
     }
     case ControlKind::EditBox: {
@@ -197,7 +198,8 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
       for (int page = 1; page <= layout.pageCount; ++page) {
         auto* pageWidget = new QWidget(tab_);
         pageWidget->setObjectName(QStringLiteral("Tab.page%1").arg(page));
-        pageWidget->setWindowTitle(fromUtf8(layout.pageTitles.at(static_cast<std::size_t>(page - 1))));
+        pageWidget->setWindowTitle(
+            fromUtf8(layout.pageTitles.at(static_cast<std::size_t>(page - 1))));
         tab_->addWidget(pageWidget);
       }
       return tab_;
@@ -257,7 +259,9 @@ QObject* MainWindow::control(ControlId id) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-QWidget* MainWindow::controlWidget(ControlId id) const { return qobject_cast<QWidget*>(control(id)); }
+QWidget* MainWindow::controlWidget(ControlId id) const {
+  return qobject_cast<QWidget*>(control(id));
+}
 
 qint64 MainWindow::heldPictureBytes() const {
   const auto bytes = [](const QPixmap& pixmap) {
@@ -353,7 +357,8 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
   if (!icon_.isNull()) painter.drawPixmap(shown(layout.titleIcon).topLeft(), icon_);
   painter.setFont(layoutFont(layout.titleFace, scaledLength(layout.titlePixelSize, factor_)));
   painter.setPen(qtColour(layout.titleColour));
-  painter.drawText(shown(layout.titleText), Qt::AlignLeft | Qt::AlignVCenter, fromUtf8(layout.title));
+  painter.drawText(shown(layout.titleText), Qt::AlignLeft | Qt::AlignVCenter,
+                   fromUtf8(layout.title));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -108,7 +108,9 @@ void JsonDocument::takeOver(JsonDocument& source) {
   engine_ = std::move(source.engine_);
 }
 
-Text JsonDocument::toText() { return evalText(concatText({"JSON.stringify(", variableName_, ")"})); }
+Text JsonDocument::toText() {
+  return evalText(concatText({"JSON.stringify(", variableName_, ")"}));
+}
 
 void JsonDocument::setMember(const Text& name, const Text& value, bool asJson) {
   if (asJson) {
@@ -166,14 +168,13 @@ int JsonDocument::count(const Text& path) {
 void JsonDocument::addElement(const Text& value, const Text& path, bool asJson) {
   const Text ref = wholeRef(variableName_, path);
   const Text q = quoteMark(asJson);
-  evalDropped(concatText({"if (Object.prototype.toString.call(", ref,
-                          ") != '[object Array]') { ", ref, "=new Array();} ", ref, ".push(",
-                          q, value, q, ")"}));
+  evalDropped(concatText({"if (Object.prototype.toString.call(", ref, ") != '[object Array]') { ",
+                          ref, "=new Array();} ", ref, ".push(", q, value, q, ")"}));
 }
 
 std::unique_ptr<JsonDocument> JsonDocument::getElement(int index, const Text& path) {
-  const Text source = evalText(concatText(
-      {"JSON.stringify(", wholeRef(variableName_, path), "[", intToText(index), "])"}));
+  const Text source = evalText(
+      concatText({"JSON.stringify(", wholeRef(variableName_, path), "[", intToText(index), "])"}));
   auto result = std::make_unique<JsonDocument>();
   result->parse(source);
   return result;
@@ -224,8 +225,8 @@ bool JsonDocument::hasMember(const Text& name) {
 }
 
 int JsonDocument::memberNames(TextArray& names, const Text& path) {
-  Text list = evalText(concatText({"var ary=''; for (var key in ", wholeRef(variableName_, path),
-                                   ") {ary=ary+ key+','; }"}));
+  Text list = evalText(concatText(
+      {"var ary=''; for (var key in ", wholeRef(variableName_, path), ") {ary=ary+ key+','; }"}));
   // Every object inherits the helper script's two enumerable methods; drop them. This
   // also cuts the ending off a member named like xparseJSON, a known, kept quirk.
   list = replaceText(list, "toJSONString,");

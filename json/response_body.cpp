@@ -17,8 +17,8 @@ Text trimResponse(const Text& text) {
   while (pos < bytes.size()) {
     const auto byte = static_cast<unsigned char>(bytes[pos]);
     std::size_t unit = 1;
-    bool space = byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' ||
-                 byte == '\f';
+    bool space =
+        byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' || byte == '\f';
     if (byte >= 0x80) {
       unit = pos + 1 < bytes.size() ? 2 : 1;
       space = unit == 2 && byte == 0xA1 && static_cast<unsigned char>(bytes[pos + 1]) == 0xA1;

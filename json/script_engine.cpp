@@ -158,8 +158,7 @@ Text popText(duk_context* ctx) {
 
 }  // namespace
 
-ScriptEngine::ScriptEngine(std::size_t budgetBytes)
-    : heap_(std::make_unique<Heap>(budgetBytes)) {}
+ScriptEngine::ScriptEngine(std::size_t budgetBytes) : heap_(std::make_unique<Heap>(budgetBytes)) {}
 
 std::shared_ptr<ScriptEngine> ScriptEngine::create(std::size_t budgetBytes) {
   std::shared_ptr<ScriptEngine> engine(new ScriptEngine(budgetBytes));

@@ -24,13 +24,13 @@
 namespace larkbox {
 
 enum class ControlKind {
-  Label,        // text on a transparent ground; clickable
-  PictureBox,   // one picture stretched into its rectangle; clickable
-  EditBox,      // one text field; clickable
-  Button,       // push button with a caption
-  GroupBox,     // captioned frame holding other controls
-  TabControl,   // numbered pages, one shown at a time
-  NonVisual,    // a component with no form, never drawn
+  Label,       // text on a transparent ground; clickable
+  PictureBox,  // one picture stretched into its rectangle; clickable
+  EditBox,     // one text field; clickable
+  Button,      // push button with a caption
+  GroupBox,    // captioned frame holding other controls
+  TabControl,  // numbered pages, one shown at a time
+  NonVisual,   // a component with no form, never drawn
 };
 
 enum class Face { None, SongTi, YaHei };  // 宋体, 微软雅黑

@@ -34,6 +34,8 @@ constexpr ControlRow group(ControlId id, std::string_view name, int page, Rect r
   return {id, name, GroupBox, Pages, page, rect, Face::SongTi, 12, Weight::Regular, kBlack, title};
 }
 
+// The table reads as a table: one control per line, columns aligned by hand.
+// clang-format off
 constexpr std::array kRows = {
     // The window: the power switch, the name box, the avatar and its link, the row of
     // page plates with the squad button over its plate, the tab control, the links.
@@ -136,6 +138,7 @@ constexpr std::array kRows = {
     songLabel(ProfileLink, "标签EX5", {}, 0, {416, 714, 199, 24}, kBlue,
               "By:qelbrunix   点击加我steam"),
 };
+// clang-format on
 
 // Rows by id, built once: the enum's values index it.
 const std::array<const ControlRow*, kRows.size()>& rowsById() {
@@ -159,8 +162,8 @@ std::span<const ControlRow> layoutTable() { return kRows; }
 const ControlRow& layoutRow(ControlId id) { return *rowsById().at(static_cast<std::size_t>(id)); }
 
 std::optional<ControlId> controlNamed(std::string_view name) {
-  const auto found =
-      std::find_if(kRows.begin(), kRows.end(), [name](const ControlRow& row) { return row.name == name; });
+  const auto found = std::find_if(kRows.begin(), kRows.end(),
+                                  [name](const ControlRow& row) { return row.name == name; });
   if (found == kRows.end()) return std::nullopt;
   return found->id;
 }

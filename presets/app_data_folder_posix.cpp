@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kGameSteamAppId = "578080";
 
 bool folderExists(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -156,11 +156,13 @@ ArchiveReading readArchiveFiles(const ByteSource& archive) {
 }
 
 UnpackResult unpackArchive(const Text& archivePath, const Text& folderPath) {
-  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath)) return {UnpackOutcome::NoArchive, {}};
+  if (archivePath.empty() || folderPath.empty() || !isFile(archivePath))
+    return {UnpackOutcome::NoArchive, {}};
 
   std::string folder = folderPath.str();
   if (!endsWithSeparator(folder)) folder += '\\';
-  if (!isFolder(Text(folder)) && !createFolderPath(Text(folder))) return {UnpackOutcome::Failed, {}};
+  if (!isFolder(Text(folder)) && !createFolderPath(Text(folder)))
+    return {UnpackOutcome::Failed, {}};
   // Resolved once; everything below is reached from this handle without links.
   const FolderHandle target = FolderHandle::open(Text(folder));
   if (!target.isOpen()) return {UnpackOutcome::Failed, {}};

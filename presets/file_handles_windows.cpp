@@ -37,7 +37,6 @@ std::optional<BY_HANDLE_FILE_INFORMATION> informationOf(HANDLE handle) {
   return info;
 }
 
-
 // Whether an object opened as itself is a plain folder (true) or a plain file (false)
 // in the eyes of both its handle and its path. Wine shows a folder link made on its
 // Unix side as a reparse point only in the attributes read by path.

@@ -80,12 +80,12 @@ bool deleteFile(const Text& path) {
 }
 
 bool isFile(const Text& path) {
-  struct stat info{};
+  struct stat info {};
   return statPath(path, info) && S_ISREG(info.st_mode);
 }
 
 bool isFolder(const Text& path) {
-  struct stat info{};
+  struct stat info {};
   return statPath(path, info) && S_ISDIR(info.st_mode);
 }
 
@@ -138,7 +138,7 @@ FolderHandle FolderHandle::openChild(const Text& name, MissingFolder missing) co
 EntryKind FolderHandle::entryKind(const Text& name) const {
   const std::optional<std::string> piece = nativePiece(name);
   if (!isOpen() || !piece) return EntryKind::Unknown;
-  struct stat info{};
+  struct stat info {};
   if (::fstatat(native_->fd, piece->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? EntryKind::Missing : EntryKind::Unknown;
   if (S_ISREG(info.st_mode)) return EntryKind::File;
@@ -265,7 +265,7 @@ bool NewFile::commit(const Text& name) {
   } else if (ok) {
     // A "normal" file keeps the permission bits of the file it replaces, with
     // owner-write added; a link's bits are not copied, nor its target's.
-    struct stat old{};
+    struct stat old {};
     if (::fstatat(native_->folder, piece->c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(old.st_mode))
       ok = ::fchmod(native_->fd, (old.st_mode & 0777) | S_IWUSR) == 0;
@@ -342,7 +342,7 @@ struct OpenedFile {
 
 // Nothing, with the descriptor closed, unless it is open on a regular file.
 std::optional<OpenedFile> regularFile(int fd) {
-  struct stat info{};
+  struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     closeDescriptor(fd);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test through CTest, in two builds:
+# Checks the C++ files' format, then builds and runs every test through CTest, in two
+# builds:
 #   1. Linux: clang with AddressSanitizer and UndefinedBehaviorSanitizer (so the fuzz
 #      targets build too), in build/test;
 #   2. Windows: the core libraries and their tests cross-built with mingw-w64
@@ -40,5 +41,6 @@ windows() {
   ctest --test-dir build/test-windows --output-on-failure -j2
 }
 
+timed "Format check" bash scripts/check-format.sh
 timed "Linux build and tests" linux
 timed "Windows build and tests (under Wine)" windows

@@ -62,7 +62,8 @@ std::optional<std::string> iniValue(std::string_view text, std::string_view sect
     const Line line = readLine(raw);
     if (line.kind == Line::Kind::Section) {
       inSection = equalsIgnoringAsciiCase(line.name, section);
-    } else if (line.kind == Line::Kind::Setting && inSection && equalsIgnoringAsciiCase(line.name, key)) {
+    } else if (line.kind == Line::Kind::Setting && inSection &&
+               equalsIgnoringAsciiCase(line.name, key)) {
       return std::string(line.value);
     }
   }

@@ -5,7 +5,8 @@
 namespace larkbox {
 
 void ExitHandlerList::add(ExitHandler handler) {
-  if (handler == nullptr || std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end())
+  if (handler == nullptr ||
+      std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end())
     return;
   handlers_.push_back(handler);
 }

@@ -1,7 +1,7 @@
 // The small click handlers of the window that neither look anything up nor install
 // presets: the three page buttons, the edit box dropping its start-up hint, the
-// avatar's link and the three link labels, and the exit box. Plain C++ over WindowControls, like the
-// look-ups.
+// avatar's link and the three link labels, and the exit box. Plain C++ over WindowControls, like
+// the look-ups.
 #pragma once
 
 #include "layout/window_controls.h"

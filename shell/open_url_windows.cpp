@@ -40,7 +40,8 @@ std::string escapedForCommandLine(const std::string& url) {
 // is not examined; the shell reports its own problems.
 void openUrl(const Text& url, const std::string& /*opener*/) {
   const std::string& bytes = url.str();
-  if (!startsWithIgnoringAsciiCase(bytes, "http://") && !startsWithIgnoringAsciiCase(bytes, "https://"))
+  if (!startsWithIgnoringAsciiCase(bytes, "http://") &&
+      !startsWithIgnoringAsciiCase(bytes, "https://"))
     return;
   const std::u16string wide = gbkToUtf16(Text(escapedForCommandLine(bytes)));
   ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, nullptr,

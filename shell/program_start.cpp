@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "settings/secret_memory.h"
 #include "shell/exit_handlers.h"
 #include "shell/global_objects.h"
-#include "settings/secret_memory.h"
 #include "web/tls_trust.h"
 
 namespace larkbox {

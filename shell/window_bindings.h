@@ -7,8 +7,8 @@
 
 #include "layout/window_controls.h"
 #include "stats/background_runner.h"
-#include "stats/lookup_session.h"
 #include "stats/lookup_context.h"
+#include "stats/lookup_session.h"
 #include "stats/program_constants.h"
 
 namespace larkbox {
@@ -17,8 +17,7 @@ class WindowBindings final {
  public:
   // Binds every event of the window. The window and the session must outlive this; the
   // handlers stay bound to the window, so it must not raise an event once this is gone.
-  WindowBindings(WindowControls& window, const ProgramConstants& constants,
-                 LookUpSession& session);
+  WindowBindings(WindowControls& window, const ProgramConstants& constants, LookUpSession& session);
   // Cancels every running job and waits for its worker; no result is applied after.
   ~WindowBindings() = default;
   WindowBindings(const WindowBindings&) = delete;

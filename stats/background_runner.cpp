@@ -16,7 +16,9 @@ struct BackgroundRunner::Job final {
 };
 
 BackgroundRunner::BackgroundRunner(PostToWindow post, BusyChanged busyChanged)
-    : post_(std::move(post)), busyChanged_(std::move(busyChanged)), shared_(std::make_shared<Shared>()) {
+    : post_(std::move(post)),
+      busyChanged_(std::move(busyChanged)),
+      shared_(std::make_shared<Shared>()) {
   shared_->runner = this;
 }
 

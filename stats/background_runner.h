@@ -55,9 +55,10 @@ class BackgroundRunner final {
   void run(Claim claims, ShowsBusy busy, std::function<Result(CancelToken&)> work,
            std::function<void(Result&)> apply) {
     auto result = std::make_shared<Result>();
-    start(claims, busy,
-          [work = std::move(work), result](CancelToken& token) { *result = work(token); },
-          [apply = std::move(apply), result] { apply(*result); });
+    start(
+        claims, busy,
+        [work = std::move(work), result](CancelToken& token) { *result = work(token); },
+        [apply = std::move(apply), result] { apply(*result); });
   }
 
   // Whether a busy job is running (started and not yet applied or dropped).

@@ -80,8 +80,7 @@ Text overviewRequestUrl(const ProgramConstants& constants, const Text& name) {
 
 Text squadRequestUrl(const ProgramConstants& constants, const Text& name) {
   return concatText({"http://", constants.statsServiceHost, kServicePath,
-                     "?callback=&nickname=", name,
-                     "&region=as&type=squad&season=2017-pre5&_="});
+                     "?callback=&nickname=", name, "&region=as&type=squad&season=2017-pre5&_="});
 }
 
 Text cutAvatarHash(const Text& response, const ProgramConstants& constants) {
@@ -94,7 +93,8 @@ bool isAvatarName(const Text& hash) {
   const std::string_view text = hash.view();
   const auto hexDigits = [](std::string_view digits) {
     for (const char c : digits) {
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+        return false;
     }
     return true;
   };
@@ -124,9 +124,7 @@ Text defaultAvatarUrl(const ProgramConstants& constants) {
   return fullAvatarUrl(constants, constants.defaultAvatarHash);
 }
 
-Text avatarRequestUrl(const Text& avatarUrl) {
-  return replaceText(avatarUrl, "\\/", "/");
-}
+Text avatarRequestUrl(const Text& avatarUrl) { return replaceText(avatarUrl, "\\/", "/"); }
 
 void loadDefaultAvatar(LookUpContext& context) {
   const Text url = avatarRequestUrl(defaultAvatarUrl(context.constants));
@@ -148,8 +146,8 @@ void lookUpOverviewOnService(LookUpContext& context, const Text& name) {
         OverviewAnswer answer;
         const Text response = askService(overviewRequestUrl(constants, name), token);
         answer.avatarHash = checkedAvatarHash(response, constants);
-        answer.avatar = downloadBytes(
-            avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)), &token, kMaxAvatarBytes);
+        answer.avatar = downloadBytes(avatarRequestUrl(fullAvatarUrl(constants, answer.avatarHash)),
+                                      &token, kMaxAvatarBytes);
         answer.parsed = parseAnswer(response, kOverviewFigures, token);
         return answer;
       },
@@ -180,7 +178,9 @@ void lookUpSquadOnService(LookUpContext& context, const Text& name) {
   using SquadAnswer = ParsedAnswer<kSquadFigures.size()>;
   context.runner.run<SquadAnswer>(
       Claim::Figures, ShowsBusy::Yes,
-      [url](CancelToken& token) { return parseAnswer(askService(url, token), kSquadFigures, token); },
+      [url](CancelToken& token) {
+        return parseAnswer(askService(url, token), kSquadFigures, token);
+      },
       [&context = context](SquadAnswer& answer) {
         context.session.squadResponse = std::move(answer.response);
         context.session.statsDoc.takeOver(*answer.document);

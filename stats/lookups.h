@@ -30,9 +30,10 @@ Text overviewRequestUrl(const ProgramConstants& constants, const Text& name);
 // As above with "&region=as&type=squad&season=2017-pre5&_=" behind the name.
 Text squadRequestUrl(const ProgramConstants& constants, const Text& name);
 
-// The avatar rule: the text between the first `"https:\/\/<imageNetworkHost>\/steamcommunity\/public\/images\/avatars\/`
-// and the first `.jpg"` behind it, markers matched ignoring ASCII case; empty when
-// either marker is missing. The JSON escape "\/" inside the result is kept.
+// The avatar rule: the text between the first
+// `"https:\/\/<imageNetworkHost>\/steamcommunity\/public\/images\/avatars\/` and the first `.jpg"`
+// behind it, markers matched ignoring ASCII case; empty when either marker is missing. The JSON
+// escape "\/" inside the result is kept.
 Text cutAvatarHash(const Text& response, const ProgramConstants& constants);
 
 // Whether a cut avatar text has the image network's own form: two hex digits, a slash

@@ -94,8 +94,7 @@ Text modeText(std::string_view gameMode, std::string_view matchType) {
 }
 
 Text placeText(const std::optional<double>& place, int teams) {
-  if (!place || !(*place >= 1 && *place <= kLastPlace) || *place != std::floor(*place) ||
-      teams < 1)
+  if (!place || !(*place >= 1 && *place <= kLastPlace) || *place != std::floor(*place) || teams < 1)
     return kNoFigure;
   return Text("#" + std::to_string(static_cast<int>(*place)) + "/" + std::to_string(teams));
 }
@@ -116,8 +115,8 @@ MatchRow matchRow(const MatchSummary& match) {
   row.place = placeText(match.place, match.teams);
   row.kills = showable(match.kills) ? realToText(*match.kills) : Text(kNoFigure);
   // Within kLargestFigure, so the rounded value fits a long long.
-  row.damage = showable(match.damage) ? Text(std::to_string(std::llround(*match.damage)))
-                                      : Text(kNoFigure);
+  row.damage =
+      showable(match.damage) ? Text(std::to_string(std::llround(*match.damage))) : Text(kNoFigure);
   row.survived = survivedText(match.survived);
   row.win = match.place == 1.0;
   return row;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "text/gbk.h"
 #include "text/ascii.h"
+#include "text/gbk.h"
 #include "web/web_request.h"
 
 namespace larkbox {

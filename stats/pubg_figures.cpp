@@ -168,8 +168,7 @@ std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* c
   return {};
 }
 
-ApiOverviewFigures overviewFigures(const std::string& lifetimeBody,
-                                   const std::string& rankedBody) {
+ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody) {
   Answer lifetime(lifetimeBody);
   Answer ranked(rankedBody);
   return {shown(modeSum(lifetime, kAllGameModes, "roundsPlayed")),

@@ -19,7 +19,7 @@
 namespace larkbox {
 
 struct RankedTier final {
-  std::size_t rank = 0;         // 0 for Bronze up to 5 for Master
+  std::size_t rank = 0;        // 0 for Bronze up to 5 for Master
   std::optional<int> subTier;  // 1 to 99, when the answer holds one as a whole number
 };
 

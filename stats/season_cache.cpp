@@ -33,7 +33,8 @@ bool keepable(std::string_view platform, std::string_view seasonId) {
 
 SeasonCache SeasonCache::read(const Text& dataFolder) {
   SeasonCache cache;
-  const std::optional<std::string> text = readProgramDataFile(dataFolder, kFileName, kMostFileBytes);
+  const std::optional<std::string> text =
+      readProgramDataFile(dataFolder, kFileName, kMostFileBytes);
   if (!text) return cache;
   for (const DataFileRecord& record : readDataFileRecords(*text, kFirstLine, kFields)) {
     const std::optional<std::int64_t> fetchedAt = secondsField(record[1]);
@@ -54,8 +55,7 @@ std::optional<std::string> SeasonCache::currentSeason(std::string_view platform,
   for (const Entry& entry : entries_) {
     if (entry.platform != platform) continue;
     // Written so that neither side can overflow, whatever the file said.
-    const bool fresh =
-        entry.fetchedAt <= now && now - kSeasonListLifetimeSeconds < entry.fetchedAt;
+    const bool fresh = entry.fetchedAt <= now && now - kSeasonListLifetimeSeconds < entry.fetchedAt;
     return fresh ? std::optional<std::string>(entry.seasonId) : std::nullopt;
   }
   return std::nullopt;
@@ -65,9 +65,8 @@ void SeasonCache::store(std::string_view platform, std::string_view seasonId,
                         std::int64_t fetchedAt) {
   if (!keepable(platform, seasonId)) return;
   std::erase_if(entries_, [&](const Entry& entry) { return entry.platform == platform; });
-  const auto place = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-    return entry.fetchedAt > fetchedAt;
-  });
+  const auto place = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& entry) { return entry.fetchedAt > fetchedAt; });
   entries_.insert(place, Entry{std::string(platform), std::string(seasonId), fetchedAt});
   if (entries_.size() > kMaxSeasonPlatforms) entries_.erase(entries_.begin());
 }

@@ -16,7 +16,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace larkbox

@@ -5,17 +5,17 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 
 namespace larkbox {
 
 namespace {
 
-constexpr const char* kUtf16Native = (std::endian::native == std::endian::little) ? "UTF-16LE"
-                                                                                  : "UTF-16BE";
+constexpr const char* kUtf16Native =
+    (std::endian::native == std::endian::little) ? "UTF-16LE" : "UTF-16BE";
 
 // One iconv descriptor per direction and thread, opened on first use; iconv state is
 // not shared between threads.
@@ -89,9 +89,12 @@ std::size_t skipOneByte(const char*, std::size_t) { return 1; }
 std::size_t skipUtf8(const char* p, std::size_t left) {
   const unsigned char b = static_cast<unsigned char>(p[0]);
   std::size_t n = 1;
-  if (b >= 0xC2 && b <= 0xDF) n = 2;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4;
   if (n > left) return 1;
   for (std::size_t i = 1; i < n; ++i) {
     if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return 1;

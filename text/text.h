@@ -50,8 +50,7 @@ class Bytes final {
  public:
   Bytes() = default;
   explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  Bytes(const void* data, std::size_t size)
-      : bytes_(static_cast<const char*>(data), size) {}
+  Bytes(const void* data, std::size_t size) : bytes_(static_cast<const char*>(data), size) {}
 
   const std::string& str() const { return bytes_; }
   std::string& str() { return bytes_; }

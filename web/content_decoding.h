@@ -25,10 +25,10 @@ ContentCoding contentCodingOf(std::string_view contentEncoding);
 class GzipBodyDecoder final {
  public:
   enum class Step {
-    More,      // everything given was taken; more may follow
-    Done,      // the gzip stream has ended; bytes after it are not read
-    Capped,    // the body reached the limit: it holds exactly `limit` bytes
-    Failed,    // the bytes are not a gzip stream (or zlib could not start)
+    More,    // everything given was taken; more may follow
+    Done,    // the gzip stream has ended; bytes after it are not read
+    Capped,  // the body reached the limit: it holds exactly `limit` bytes
+    Failed,  // the bytes are not a gzip stream (or zlib could not start)
   };
 
   GzipBodyDecoder();

@@ -94,7 +94,8 @@ LoopbackRelay::LoopbackRelay(RelayMode mode, Upstream upstream)
 
   // A name in brackets is an IPv6 address as a URL writes it.
   std::string host = std::move(upstream.host);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   std::thread([addresses = addresses_, host, port = std::to_string(upstream.port)] {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -137,7 +138,8 @@ void LoopbackRelay::end() {
     // a refused certificate or a transfer that gives up must fail WinINet's call, not
     // read as an empty answer.
     linger abort{1, 0};
-    ::setsockopt(client_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    ::setsockopt(client_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                 sizeof abort);
   }
   closeSocket(client_);
   closeSocket(server_);
@@ -160,7 +162,8 @@ void LoopbackRelay::startConnecting() {
       closeSocket(server_);
       continue;
     }
-    if (::connect(server_, reinterpret_cast<const sockaddr*>(&address), size) == 0 || wouldBlock()) {
+    if (::connect(server_, reinterpret_cast<const sockaddr*>(&address), size) == 0 ||
+        wouldBlock()) {
       state_ = State::Connecting;
       return;
     }
@@ -203,7 +206,8 @@ void LoopbackRelay::readClient() {
     end();
     return;
   }
-  const RelayClientStream::Step step = stream_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
+  const RelayClientStream::Step step =
+      stream_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
   if (step.failed) {
     end();
     return;
@@ -221,7 +225,8 @@ void LoopbackRelay::readClient() {
 
 void LoopbackRelay::readServer() {
   char buffer[kReadBytes];
-  const auto room = static_cast<int>(std::min<std::uint64_t>(sizeof buffer, allowed_ - fromServer_));
+  const auto room =
+      static_cast<int>(std::min<std::uint64_t>(sizeof buffer, allowed_ - fromServer_));
   const int got = ::recv(server_, buffer, room, 0);
   if (got < 0 && wouldBlock()) return;
   if (got <= 0) {
@@ -236,8 +241,9 @@ void LoopbackRelay::readServer() {
 void LoopbackRelay::writePending() {
   const auto drain = [this](SOCKET socket, std::string& pending) {
     while (!pending.empty()) {
-      const int sent = ::send(socket, pending.data(),
-                              static_cast<int>(std::min<std::size_t>(pending.size(), kReadBytes)), 0);
+      const int sent =
+          ::send(socket, pending.data(),
+                 static_cast<int>(std::min<std::size_t>(pending.size(), kReadBytes)), 0);
       if (sent <= 0) return sent < 0 && wouldBlock();
       lastActivity_ = Clock::now();
       pending.erase(0, static_cast<std::size_t>(sent));
@@ -289,8 +295,8 @@ void LoopbackRelay::pump(Clock::time_point until) {
 
   auto wait = std::min<Clock::duration>(until - Clock::now(), kLongestWait);
   if (state_ == State::Resolving) wait = std::min<Clock::duration>(wait, kResolveWait);
-  const auto micros = std::max<long long>(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
+  const auto micros =
+      std::max<long long>(0, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
   timeval timeout{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
   if (::select(0, &readable, &writable, &failed, &timeout) == SOCKET_ERROR) {
     end();

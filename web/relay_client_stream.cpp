@@ -20,7 +20,8 @@ std::optional<std::size_t> contentLength(std::string_view head) {
     if (!startsWithIgnoringAsciiCase(head.substr(at), kName)) continue;
     std::string_view value = head.substr(at + kName.size());
     value = value.substr(0, value.find("\r\n"));
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     std::size_t length = 0;
     const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
@@ -78,7 +79,8 @@ RelayClientStream::Step RelayClientStream::takeHeads(std::string_view bytes) {
       continue;
     }
     // The head's end may straddle two pieces: search from just before the new bytes.
-    const std::size_t from = head_.size() < kHeadEnd.size() ? 0 : head_.size() - kHeadEnd.size() + 1;
+    const std::size_t from =
+        head_.size() < kHeadEnd.size() ? 0 : head_.size() - kHeadEnd.size() + 1;
     head_.append(rest);
     const std::size_t end = head_.find(kHeadEnd, from);
     if (end == std::string::npos) {
@@ -86,7 +88,8 @@ RelayClientStream::Step RelayClientStream::takeHeads(std::string_view bytes) {
       break;
     }
     const std::size_t headBytes = end + kHeadEnd.size();
-    if (headBytes > kMaxHeadBytes || !serveHead(std::string_view(head_).substr(0, headBytes), step)) {
+    if (headBytes > kMaxHeadBytes ||
+        !serveHead(std::string_view(head_).substr(0, headBytes), step)) {
       step.failed = true;
       break;
     }

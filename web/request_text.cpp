@@ -35,7 +35,8 @@ Text requestHeaderText(const Text& headers, const Text& url, const Text& cookies
     text = text.empty() ? concatText({"Referer: ", url}) : concatText({text, "\r\nReferer: ", url});
   }
   if (findText(text, "Accept:") == -1) text = concatText({text, "\r\nAccept: */*"});
-  if (findText(text, "Accept-Language:") == -1) text = concatText({text, "\r\nAccept-Language: zh-cn"});
+  if (findText(text, "Accept-Language:") == -1)
+    text = concatText({text, "\r\nAccept-Language: zh-cn"});
   if (findText(text, "Content-Type:") == -1) {
     // Sent with GET requests as well.
     text = concatText({text, "\r\nContent-Type: application/x-www-form-urlencoded"});

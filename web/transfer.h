@@ -33,13 +33,13 @@ enum class RedirectRule {
 // Why a transfer ended; the caller's result is the same in every case (what arrived),
 // the reason only helps tests and logs.
 enum class TransferEnd {
-  Complete,       // the last response arrived whole
-  Failed,         // no connection, TLS refused, the peer closed early, a bad URL
+  Complete,         // the last response arrived whole
+  Failed,           // no connection, TLS refused, the peer closed early, a bad URL
   RedirectRefused,  // a redirect the rule does not allow: its own response is the answer
-  TimedOut,       // connect, stall or deadline limit
-  BodyCapped,     // the body limit: the body is cut there
-  HeadersCapped,  // the header limit
-  Cancelled,      // the CancelToken fired
+  TimedOut,         // connect, stall or deadline limit
+  BodyCapped,       // the body limit: the body is cut there
+  HeadersCapped,    // the header limit
+  Cancelled,        // the CancelToken fired
 };
 
 // Which coding of the body a request accepts besides the body as it is.

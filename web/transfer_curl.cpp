@@ -199,13 +199,15 @@ struct Target final {
 
 bool readTarget(const std::string& url, Target& target) {
   const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return false;
   char* scheme = nullptr;
   char* host = nullptr;
   char* port = nullptr;
-  const bool read = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                    curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-                    curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+  const bool read =
+      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
   if (read) {
     const std::string name = scheme;
     target.secure = name == "https";
@@ -235,9 +237,10 @@ void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, 
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                   static_cast<long>(request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0
-                                                                          : CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(
+      easy, CURLOPT_HTTP_VERSION,
+      static_cast<long>(request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0
+                                                               : CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.limits.connectSeconds);
   if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
@@ -255,7 +258,8 @@ void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, 
   if (request.acceptEncoding == AcceptEncoding::Gzip)
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   if (request.sendBody) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
     if (request.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   } else {
@@ -294,9 +298,9 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
       while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) code = message->data.result;
       }
-      end = code == CURLE_OK                        ? TransferEnd::Complete
-            : code == CURLE_OPERATION_TIMEDOUT      ? TransferEnd::TimedOut
-                                                    : TransferEnd::Failed;
+      end = code == CURLE_OK                   ? TransferEnd::Complete
+            : code == CURLE_OPERATION_TIMEDOUT ? TransferEnd::TimedOut
+                                               : TransferEnd::Failed;
       break;
     }
     if (cancel != nullptr && cancel->cancelled()) {
@@ -317,7 +321,8 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
     const auto untilDeadline =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
     curl_multi_poll(multi, nullptr, 0,
-                    static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)), nullptr);
+                    static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)),
+                    nullptr);
   }
   curl_multi_remove_handle(multi, easy);
   return end;
@@ -342,7 +347,8 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   // accord: an Accept, a Content-Type for bodies, and "Expect: 100-continue" for large
   // ones. A name with nothing after the colon only suppresses; it is not sent.
   std::vector<std::string> lines = request.headerLines;
-  for (const char* suppressed : {"Accept:", "Content-Type:", "Expect:"}) lines.emplace_back(suppressed);
+  for (const char* suppressed : {"Accept:", "Content-Type:", "Expect:"})
+    lines.emplace_back(suppressed);
   List headerLines;
   for (const std::string& line : lines) {
     curl_slist* longer = curl_slist_append(headerLines.get(), line.c_str());
@@ -354,7 +360,8 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   Exchange exchange(request);
   setUp(easy.get(), request, headerLines.get(), exchange, trustedCaFile());
   // Declared after the multi handle, so the waker is gone before the handle is.
-  const CancelToken::Registration wake(cancel, [handle = multi.get()] { curl_multi_wakeup(handle); });
+  const CancelToken::Registration wake(cancel,
+                                       [handle = multi.get()] { curl_multi_wakeup(handle); });
 
   Target current = first;
   std::string url = request.url;

@@ -91,10 +91,14 @@ WebTextResponse webRequestText(WebRequest request, CancelToken* cancel) {
   WebResponse response = webRequest(request, cancel);
   // The text takes the body's buffer over (cut at its first zero byte, as bytesToText
   // cuts), so a large body is not held twice.
-  return WebTextResponse{Text(std::move(response.body.str())), std::move(response.cookies),
-                         std::move(response.returnedCookies), std::move(response.headers),
-                         std::move(response.returnedLocation), std::move(response.postBytes),
-                         std::move(response.rawHeaders),   response.status,
+  return WebTextResponse{Text(std::move(response.body.str())),
+                         std::move(response.cookies),
+                         std::move(response.returnedCookies),
+                         std::move(response.headers),
+                         std::move(response.returnedLocation),
+                         std::move(response.postBytes),
+                         std::move(response.rawHeaders),
+                         response.status,
                          response.end};
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "text/ascii.h"
-#include "web/redirect_rule.h"
 #include "web/content_decoding.h"
+#include "web/redirect_rule.h"
 
 namespace larkbox {
 namespace {
@@ -164,7 +164,8 @@ class Hop final {
     const std::string proxy = "127.0.0.1:" + std::to_string(hop_.relay.port());
     const TransferRequest& request = hop_.request;
     const char* agent = request.userAgent.empty() ? nullptr : request.userAgent.c_str();
-    HINTERNET session = InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), "<-loopback>", 0);
+    HINTERNET session =
+        InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), "<-loopback>", 0);
     if (session != nullptr) InternetSetStatusCallbackA(session, onStatus);
     return session;
   }
@@ -214,9 +215,10 @@ class Hop final {
 
     const std::string block = queryText(request, HTTP_QUERY_RAW_HEADERS_CRLF);
     const int status = queryStatus(request);
-    const std::string location = isFollowedStatus(status) && transfer.redirects != RedirectRule::Never
-                                     ? queryText(request, HTTP_QUERY_LOCATION)
-                                     : std::string();
+    const std::string location =
+        isFollowedStatus(status) && transfer.redirects != RedirectRule::Never
+            ? queryText(request, HTTP_QUERY_LOCATION)
+            : std::string();
     {
       const std::lock_guard<std::mutex> guard(hop_.lock);
       hop_.phase = HopPhase::Receiving;

@@ -4,9 +4,9 @@
 // limits. The transfer joins the worker before the hop's state and relay go.
 #pragma once
 
-#include <winsock2.h>
 #include <windows.h>
 #include <wininet.h>
+#include <winsock2.h>
 
 #include <memory>
 #include <mutex>

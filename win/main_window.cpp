@@ -59,10 +59,10 @@ MainWindow::MainWindow(const Text& microblogUrl) {
   const Rect primary = workArea(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
   // A top-level window of its own: frameless (WS_POPUP), with a system menu and a
   // minimise command for the task bar, shown in the task bar under its title.
-  window_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, wideFromUtf8(layout.title).c_str(),
-                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                            primary.left, primary.top, layout.width, layout.height, nullptr,
-                            nullptr, instance, this);
+  window_ =
+      CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, wideFromUtf8(layout.title).c_str(),
+                      WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, primary.left,
+                      primary.top, layout.width, layout.height, nullptr, nullptr, instance, this);
   if (window_ == nullptr) {
     throw WindowError("the main window cannot be created (error " + std::to_string(GetLastError()) +
                       ")");

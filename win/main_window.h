@@ -188,8 +188,8 @@ class MainWindow final : public WindowControls {
   void paintButton(const DRAWITEMSTRUCT& item);
 
   HWND window_ = nullptr;
-  unsigned dpi_ = 96;   // the dpi the window is laid out for
-  double scale_ = 1.0;  // the factor the layout is shown at: dpi_ / 96, or less to fit
+  unsigned dpi_ = 96;              // the dpi the window is laid out for
+  double scale_ = 1.0;             // the factor the layout is shown at: dpi_ / 96, or less to fit
   std::vector<Element> elements_;  // in table order
   std::map<ControlId, std::size_t> byId_;
   int currentPage_ = 0;

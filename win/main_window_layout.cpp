@@ -26,10 +26,10 @@ RECT intersection(const RECT& a, const RECT& b) {
 int MainWindow::scaled(int length) const { return scaledLength(length, scale_); }
 
 RECT MainWindow::scaledRect(const RECT& layoutRect) const {
-  const Rect shown = larkbox::scaledRect({layoutRect.left, layoutRect.top,
-                                          layoutRect.right - layoutRect.left,
-                                          layoutRect.bottom - layoutRect.top},
-                                         scale_);
+  const Rect shown =
+      larkbox::scaledRect({layoutRect.left, layoutRect.top, layoutRect.right - layoutRect.left,
+                           layoutRect.bottom - layoutRect.top},
+                          scale_);
   return {shown.left, shown.top, shown.left + shown.width, shown.top + shown.height};
 }
 
@@ -46,12 +46,11 @@ void MainWindow::placeOnScreen() {
   const WindowLayout& layout = windowLayout();
   dpi_ = windowDpi(window_);
   const double wanted = static_cast<double>(dpi_) / kLayoutDpi;
-  const WindowFit fit =
-      fitWindow({layout.width, layout.height}, wanted,
-                workArea(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)));
+  const WindowFit fit = fitWindow({layout.width, layout.height}, wanted,
+                                  workArea(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)));
   layOut(fit.factor);
-  SetWindowPos(window_, nullptr, fit.frame.left, fit.frame.top, fit.frame.width,
-               fit.frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, fit.frame.left, fit.frame.top, fit.frame.width, fit.frame.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::dpiChanged(unsigned dpi, const RECT& suggested) {
@@ -84,7 +83,8 @@ void MainWindow::layOut(double factor) {
     const Element* parent = row.parent ? find(*row.parent) : nullptr;
     element.area = scaledRect(element.layoutArea);
     element.clip = intersection(element.area, parent != nullptr ? parent->clip : wholeWindow);
-    element.font = row.face != Face::None ? scaledFont(row.face, row.pixelSize, row.weight) : nullptr;
+    element.font =
+        row.face != Face::None ? scaledFont(row.face, row.pixelSize, row.weight) : nullptr;
     showPicture(element);
     if (element.child == nullptr) continue;
     const RECT& area = element.area;

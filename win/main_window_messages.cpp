@@ -200,7 +200,8 @@ void MainWindow::closeRequested() {
 }
 
 void MainWindow::runPosted(LPARAM call) {
-  const std::unique_ptr<std::function<void()>> owned(reinterpret_cast<std::function<void()>*>(call));
+  const std::unique_ptr<std::function<void()>> owned(
+      reinterpret_cast<std::function<void()>*>(call));
   (*owned)();
 }
 

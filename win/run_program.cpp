@@ -41,8 +41,7 @@ int runProgram(const ProgramConstants& constants) {
     return std::make_unique<ProgramWindow>(given, session);
   };
   frontEnd.reportFatal = [](const std::string& message) {
-    MessageBoxW(nullptr, wideFromUtf8(message).c_str(),
-                wideFromUtf8(windowLayout().title).c_str(),
+    MessageBoxW(nullptr, wideFromUtf8(message).c_str(), wideFromUtf8(windowLayout().title).c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
   };
   return startUp(constants, frontEnd);

@@ -20,10 +20,12 @@ void addLayoutTexts(QWidget& window) {
   using namespace larkbox;
   using namespace larkbox::app;
   const WindowLayout& layout = windowLayout();
-  auto* title = new QLabel(QString::fromUtf8(layout.title.data(), static_cast<qsizetype>(layout.title.size())), &window);
+  auto* title = new QLabel(
+      QString::fromUtf8(layout.title.data(), static_cast<qsizetype>(layout.title.size())), &window);
   title->setFont(layoutFont(layout.titleFace, layout.titlePixelSize));
   title->move(34, 8);
-  const QPoint pageOrigin(layoutRow(ControlId::Pages).rect.left, layoutRow(ControlId::Pages).rect.top);
+  const QPoint pageOrigin(layoutRow(ControlId::Pages).rect.left,
+                          layoutRow(ControlId::Pages).rect.top);
   for (const ControlRow& row : layoutTable()) {
     if (row.caption.empty() || row.face == Face::None || !row.visibleAtStart) continue;
     QPoint at(row.rect.left, row.rect.top);
@@ -33,8 +35,8 @@ void addLayoutTexts(QWidget& window) {
     } else if (row.parent) {
       continue;  // inside a group box, on a page not shown at start
     }
-    auto* label = new QLabel(QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())),
-                             &window);
+    auto* label = new QLabel(
+        QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), &window);
     label->setFont(layoutFont(row.face, row.pixelSize, row.weight));
     label->setWordWrap(true);
     label->setGeometry(QRect(at, QSize(row.rect.width, row.rect.height)));

@@ -39,7 +39,7 @@ double monotonicSeconds() {
 struct Run {
   double firstPaintMs = -1;
   long peakRssKb = -1;
-  long long pictureBytes = -1;  // only the real program reports it
+  long long pictureBytes = -1;      // only the real program reports it
   double postedDelayMedianMs = -1;  // only with --hanging-look-up
   double postedDelayMaxMs = -1;
 };
@@ -65,7 +65,8 @@ Run runOnce(const char* program, const std::vector<const char*>& arguments) {
   std::string output;
   char buffer[256];
   ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<size_t>(got));
   close(out[0]);
   int status = 0;
   rusage usage{};
@@ -160,9 +161,10 @@ int main(int argc, char* argv[]) {
   const double delayMedian = median(programs[kHanging].pick(&Run::postedDelayMedianMs));
   const std::vector<double> maxima = programs[kHanging].pick(&Run::postedDelayMaxMs);
   const double delayMax = *std::max_element(maxima.begin(), maxima.end());
-  std::printf("posted event during a hanging look-up: median %.2f ms, worst of all runs %.2f ms; "
-              "target < 50 ms: %s\n",
-              delayMedian, delayMax, delayMax < 50.0 ? "met" : "NOT met");
+  std::printf(
+      "posted event during a hanging look-up: median %.2f ms, worst of all runs %.2f ms; "
+      "target < 50 ms: %s\n",
+      delayMedian, delayMax, delayMax < 50.0 ? "met" : "NOT met");
 
   // Like with like: a minimal window that shows the layout's Chinese texts in the
   // layout's faces pays the same font set-up and text drawing as the real window.

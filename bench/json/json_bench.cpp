@@ -18,7 +18,8 @@ namespace {
 
 // The shape of the statistics service's overview answer, wrapped in parentheses as a
 // JSONP reply with an empty callback comes back.
-const std::string kResponse = std::string("(") +
+const std::string kResponse =
+    std::string("(") +
     R"js({"code":0,"msg":"ok","data":{"detail":{"nickname":"Player_One","accountId":"account.4f0c9b2e8d1a)js"
     R"js(4c7fb3e25a9d6c0b18e7","avatar":"https://avatars.example.invalid/steamcommunity/public/images/ava)js"
     R"js(tars/4f/4f0c9b2e8d1a4c7fb3e25a9d6c0b18e7a1b2c3d4.jpg","region":"as","platform":"steam","LastUpda)js"
@@ -49,12 +50,16 @@ const std::string kResponse = std::string("(") +
     R"js(el"},{"matchId":"m-811817","rank":89,"kills":6,"damage":710.6,"map":"Erangel"},{"matchId":"m-963)js"
     R"js(594","rank":38,"kills":3,"damage":606.8,"map":"Vikendi"},{"matchId":"m-932788","rank":12,"kills")js"
     R"js(:12,"damage":240.1,"map":"Miramar"},{"matchId":"m-415805","rank":36,"kills":5,"damage":728.6,"ma)js"
-    R"js(p":"Miramar"}]}}})js" + ")";
+    R"js(p":"Miramar"}]}}})js" +
+    ")";
 
 const char* const kFigurePaths[] = {
-    "data.detail.baseInfo.RoundsPlayed",     "data.detail.baseInfo.Wins",
-    "data.detail.baseInfo.Top10s",           "data.detail.baseInfo.Kills",
-    "data.detail.baseData.best.rank.value",  "data.detail.baseData.best.rating.value",
+    "data.detail.baseInfo.RoundsPlayed",
+    "data.detail.baseInfo.Wins",
+    "data.detail.baseInfo.Top10s",
+    "data.detail.baseInfo.Kills",
+    "data.detail.baseData.best.rank.value",
+    "data.detail.baseData.best.rating.value",
     "data.detail.LastUpdated",
 };
 

@@ -121,11 +121,13 @@ int main(int argc, char** argv) {
   const double restoreBaseline = median(restores[1]);
   std::printf("%d rounds, medians, folders in %s\n", rounds,
               fs::temp_directory_path().string().c_str());
-  std::printf("install preset 1: %7.2f ms flushed (%ld fsync calls), %7.2f ms without "
-              "flushing: ratio %.1f\n",
-              install, counts.installFsyncs, installBaseline, install / installBaseline);
-  std::printf("restore:          %7.2f ms flushed (%ld fsync calls), %7.2f ms without "
-              "flushing: ratio %.1f\n",
-              restore, counts.restoreFsyncs, restoreBaseline, restore / restoreBaseline);
+  std::printf(
+      "install preset 1: %7.2f ms flushed (%ld fsync calls), %7.2f ms without "
+      "flushing: ratio %.1f\n",
+      install, counts.installFsyncs, installBaseline, install / installBaseline);
+  std::printf(
+      "restore:          %7.2f ms flushed (%ld fsync calls), %7.2f ms without "
+      "flushing: ratio %.1f\n",
+      restore, counts.restoreFsyncs, restoreBaseline, restore / restoreBaseline);
   return 0;
 }

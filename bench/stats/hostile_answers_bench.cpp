@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "app/program_window.h"
-#include "stats/lookup_session.h"
 #include "settings/user_settings.h"
+#include "stats/lookup_session.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "web/tls_trust.h"
 
@@ -59,7 +59,8 @@ Measure measureOne(int argc, char** argv, const std::string& name) {
   setTrustedCaFile(LARKBOX_WEB_TEST_CERT);
   const ProgramConstants constants = testing::measuredConstants(
       name, server.port(), tls.port(), settings.path().toStdString(), LARKBOX_WEB_TEST_CERT);
-  if (name != testing::kServiceCase) storePubgApiKey(settings.path().toStdString(), "larkbox-bench-key");
+  if (name != testing::kServiceCase)
+    storePubgApiKey(settings.path().toStdString(), "larkbox-bench-key");
 
   LookUpSession session;
   auto program = std::make_unique<app::ProgramWindow>(constants, session);
@@ -107,7 +108,8 @@ Measure measureInChild(const char* self, const std::string& name) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   std::string caseArgument = name;
-  char* arguments[] = {const_cast<char*>(self), const_cast<char*>("--case"), caseArgument.data(), nullptr};
+  char* arguments[] = {const_cast<char*>(self), const_cast<char*>("--case"), caseArgument.data(),
+                       nullptr};
   pid_t child = 0;
   const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -115,7 +117,8 @@ Measure measureInChild(const char* self, const std::string& name) {
   std::string output;
   char buffer[256];
   ssize_t got = 0;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(got));
   close(pipeEnds[0]);
   if (spawned != 0) return {};
   waitpid(child, nullptr, 0);
@@ -135,9 +138,11 @@ class TlsFrontProcess final {
  public:
   TlsFrontProcess() {
     portFile_ = dir_.filePath("tls-front.port").toStdString();
-    const char* arguments[] = {LARKBOX_TLS_FRONT_PROGRAM, "--cert", LARKBOX_WEB_TEST_CERT, "--key",
-                               LARKBOX_WEB_TEST_KEY, "--port-file", portFile_.c_str(), nullptr};
-    posix_spawn(&pid_, LARKBOX_TLS_FRONT_PROGRAM, nullptr, nullptr, const_cast<char**>(arguments), environ);
+    const char* arguments[] = {
+        LARKBOX_TLS_FRONT_PROGRAM, "--cert",      LARKBOX_WEB_TEST_CERT, "--key",
+        LARKBOX_WEB_TEST_KEY,      "--port-file", portFile_.c_str(),     nullptr};
+    posix_spawn(&pid_, LARKBOX_TLS_FRONT_PROGRAM, nullptr, nullptr, const_cast<char**>(arguments),
+                environ);
     for (int wait = 0; wait < 100 && !std::ifstream(portFile_).good(); ++wait) usleep(50000);
     setenv("LARKBOX_TLS_FRONT_PORT_FILE", portFile_.c_str(), 1);
   }
@@ -166,21 +171,24 @@ int main(int argc, char** argv) {
   }
   const TlsFrontProcess front;
   std::vector<std::string> names = {kBaseline};
-  for (const testing::HostileApiCase& hostile : testing::hostileApiCases()) names.push_back(hostile.name);
+  for (const testing::HostileApiCase& hostile : testing::hostileApiCases())
+    names.push_back(hostile.name);
   names.push_back(testing::kServiceCase);
   const Measure baseline = measureInChild(argv[0], kBaseline);
-  std::printf("%-48s %10s %7s %9s %7s %9s %s\n", "answer", "peak MiB", "x base", "exit ms", "x base",
-              "stall ms", "look-up done at exit");
+  std::printf("%-48s %10s %7s %9s %7s %9s %s\n", "answer", "peak MiB", "x base", "exit ms",
+              "x base", "stall ms", "look-up done at exit");
   for (const std::string& name : names) {
     const Measure measure = name == kBaseline ? baseline : measureInChild(argv[0], name);
-    const std::string shown = name == testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
-    std::printf("%-48s %10.1f %7.2f %9.1f %7.2f %9ld %s\n", shown.c_str(), measure.peakKiB / 1024.0,
-                baseline.peakKiB > 0 ? static_cast<double>(measure.peakKiB) / baseline.peakKiB : 0.0,
-                measure.exitMicroseconds / 1000.0,
-                baseline.exitMicroseconds > 0
-                    ? static_cast<double>(measure.exitMicroseconds) / baseline.exitMicroseconds
-                    : 0.0,
-                measure.longestStallMilliseconds, measure.finishedBeforeExit ? "yes" : "no");
+    const std::string shown =
+        name == testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
+    std::printf(
+        "%-48s %10.1f %7.2f %9.1f %7.2f %9ld %s\n", shown.c_str(), measure.peakKiB / 1024.0,
+        baseline.peakKiB > 0 ? static_cast<double>(measure.peakKiB) / baseline.peakKiB : 0.0,
+        measure.exitMicroseconds / 1000.0,
+        baseline.exitMicroseconds > 0
+            ? static_cast<double>(measure.exitMicroseconds) / baseline.exitMicroseconds
+            : 0.0,
+        measure.longestStallMilliseconds, measure.finishedBeforeExit ? "yes" : "no");
   }
   return 0;
 }

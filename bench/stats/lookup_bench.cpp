@@ -120,7 +120,8 @@ class SplitReporter final : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) micros_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        micros_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   void Finalize() override {
@@ -138,7 +139,8 @@ class SplitReporter final : public benchmark::ConsoleReporter {
     for (const auto& [label, name] : parts) {
       const double micros = micros_[name];
       sum += micros;
-      std::printf("  %-40s %10.1f us  %5.1f %% of the whole\n", label, micros, 100.0 * micros / whole);
+      std::printf("  %-40s %10.1f us  %5.1f %% of the whole\n", label, micros,
+                  100.0 * micros / whole);
     }
     std::printf("  %-40s %10.1f us  %5.1f %%\n", "sum of the parts", sum, 100.0 * sum / whole);
     std::printf("  %-40s %10.1f us  100.0 %%\n", "whole look-up (lookUpOverview)", whole);
@@ -151,8 +153,8 @@ class SplitReporter final : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
 
@@ -175,8 +177,8 @@ int main(int argc, char** argv) {
   local.lookUps = std::make_unique<LookUpContext>(
       LookUpContext{*local.window, local.session, *local.runner, local.constants});
   local.response = webRequestText(statisticsQuery(overviewRequestUrl(local.constants, kName))).body;
-  local.jpeg = downloadBytes(
-      avatarRequestUrl(fullAvatarUrl(local.constants, cutAvatarHash(local.response, local.constants))));
+  local.jpeg = downloadBytes(avatarRequestUrl(
+      fullAvatarUrl(local.constants, cutAvatarHash(local.response, local.constants))));
   if (local.response.empty() || local.jpeg.empty()) {
     std::fprintf(stderr, "the local service gave no answer or no avatar\n");
     return 1;

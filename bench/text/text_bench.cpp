@@ -4,14 +4,14 @@
 //   - findText against glibc memmem on the same ASCII bytes with a rare needle.
 // Times are the best thread CPU time of repeated runs.
 // Run a Release build without sanitizers: build/<dir>/bench/text/larkbox_text_bench
+#include <string.h>  // memmem
+#include <time.h>    // clock_gettime
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <string.h>  // memmem
-#include <time.h>    // clock_gettime
 
 #include "text/text.h"
 
@@ -46,8 +46,10 @@ std::string mixedText(std::size_t size) {
     } else if (kind == 8) {
       out.push_back(',');
     } else {
-      if (next() % 4 == 0) out += "\xA1\xA1";
-      else out.push_back(' ');
+      if (next() % 4 == 0)
+        out += "\xA1\xA1";
+      else
+        out.push_back(' ');
     }
   }
   // The rare needle of the find benchmark sits at the very end, so the whole text is
@@ -130,8 +132,8 @@ int main() {
   const Op ops[] = {
       {"memmem (baseline, same needle)",
        [](const Text& t) {
-         const char* hit = static_cast<const char*>(
-             memmem(t.c_str(), t.str().size(), "zq#needle#qz", 12));
+         const char* hit =
+             static_cast<const char*>(memmem(t.c_str(), t.str().size(), "zq#needle#qz", 12));
          sink(hit == nullptr ? -1 : hit - t.c_str());
        }},
       {"findText (rare needle, mixed)", [](const Text& t) { sink(findText(t, "zq#needle#qz")); }},
@@ -141,7 +143,8 @@ int main() {
       {"removeSpaces", [](const Text& t) { heldText = removeSpaces(t); }},
   };
 
-  std::printf("%-34s %12s %12s %10s %9s\n", "operation", "1 MiB (ms)", "16 MiB (ms)", "16M/1M", "MiB/s");
+  std::printf("%-34s %12s %12s %10s %9s\n", "operation", "1 MiB (ms)", "16 MiB (ms)", "16M/1M",
+              "MiB/s");
   for (const Op& op : ops) {
     const double t1 = bestSeconds([&] { op.run(small); });
     const double t16 = bestSeconds([&] { op.run(large); });
@@ -160,10 +163,14 @@ int main() {
   const Op adversarial[] = {
       {"findText (candidates on 2nd bytes)",
        [&](const Text& t) { sink(findText(t, Text(trailNeedle))); }},
-      {"findTextReverse (overlapping)", [&](const Text& t) { sink(findTextReverse(t, Text(longRun))); }},
+      {"findTextReverse (overlapping)",
+       [&](const Text& t) { sink(findTextReverse(t, Text(longRun))); }},
   };
   std::string pairs;
-  for (std::size_t i = 0; i < 8 * kMiB; ++i) pairs += "\xB0" "a";
+  for (std::size_t i = 0; i < 8 * kMiB; ++i)
+    pairs +=
+        "\xB0"
+        "a";
   const Text pairsLarge(pairs);
   const Text pairsSmall(pairs.substr(0, kMiB));
   const Text runLarge(std::string(16 * kMiB, 'a'));
@@ -183,13 +190,14 @@ int main() {
     const Text hay(asciiText(size, needle));
     const double tFind = bestSeconds([&] { sink(findText(hay, Text(needle))); });
     const double tMemmem = bestSeconds([&] {
-      sink(static_cast<const char*>(memmem(hay.c_str(), hay.str().size(), needle.data(),
-                                              needle.size())) -
-              hay.c_str());
+      sink(static_cast<const char*>(
+               memmem(hay.c_str(), hay.str().size(), needle.data(), needle.size())) -
+           hay.c_str());
     });
     const double mib = static_cast<double>(size) / kMiB;
-    std::printf("findText vs memmem, ASCII %2.0f MiB: findText %.0f MiB/s, memmem %.0f MiB/s, ratio %.2f\n",
-                mib, mib / tFind, mib / tMemmem, tMemmem / tFind);
+    std::printf(
+        "findText vs memmem, ASCII %2.0f MiB: findText %.0f MiB/s, memmem %.0f MiB/s, ratio %.2f\n",
+        mib, mib / tFind, mib / tMemmem, tMemmem / tFind);
   }
   return 0;
 }

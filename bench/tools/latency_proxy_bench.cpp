@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   std::printf("%-36s %10s %12s\n", "", "direct", "proxy");
   std::printf("%-36s %9.2f ms %9.2f ms = %.2f round trips\n", "connect and first exchange",
               direct.first, proxied.first, proxied.first / rtt);
-  std::printf("%-36s %9.2f ms %9.2f ms = %.2f round trips\n", "each later exchange",
-              direct.later, proxied.later, proxied.later / rtt);
+  std::printf("%-36s %9.2f ms %9.2f ms = %.2f round trips\n", "each later exchange", direct.later,
+              proxied.later, proxied.later / rtt);
   std::printf("connections accepted by the proxy: %d\n", proxy.connectionsAccepted());
   return 0;
 }

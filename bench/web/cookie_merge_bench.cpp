@@ -7,12 +7,12 @@
 // Half of the old names come back in the new list, one new cookie in ten is "deleted".
 // Times are the best thread CPU time of repeated runs.
 // Run a Release build without sanitizers: build/<dir>/bench/web/cookie_merge_bench
+#include <time.h>  // clock_gettime
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <time.h>  // clock_gettime
 
 #include "tests/web/cookie_merge_reference.h"
 #include "text/text.h"

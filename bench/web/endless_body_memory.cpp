@@ -5,8 +5,10 @@
 // under /usr/bin/time -v and read "Maximum resident set size"; the Windows build has it
 // too (tests/web), to run under Wine the same way:
 //
-//   /usr/bin/time -v build/bench/bench/web/endless_body_memory [webRequest|webRequestText|downloadBytes] [announced|<answer number>]
-//   WINEPREFIX=... /usr/bin/time -v wine build/test-windows/tests/web/endless_body_memory.exe webRequest <answer number>
+//   /usr/bin/time -v build/bench/bench/web/endless_body_memory
+//   [webRequest|webRequestText|downloadBytes] [announced|<answer number>] WINEPREFIX=...
+//   /usr/bin/time -v wine build/test-windows/tests/web/endless_body_memory.exe webRequest <answer
+//   number>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,8 @@ int main(int argc, char* argv[]) {
   const std::string routine = argc > 1 ? argv[1] : "webRequest";
   const auto answers = larkbox::testing::endlessAnswers();
   std::size_t which = 0;
-  if (argc > 2) which = std::strcmp(argv[2], "announced") == 0 ? 1 : std::strtoul(argv[2], nullptr, 10);
+  if (argc > 2)
+    which = std::strcmp(argv[2], "announced") == 0 ? 1 : std::strtoul(argv[2], nullptr, 10);
   if (which >= answers.size()) which = 0;
   larkbox::testing::EndlessServer server(answers[which]);
   const larkbox::Text url(server.url("/endless"));
@@ -41,10 +44,11 @@ int main(int argc, char* argv[]) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const unsigned long long atReturn = server.written();
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::printf("%s, %s: %zu bytes kept in %.2f s; the server wrote %llu bytes by the return, "
-              "%llu more in the second after it (its answer %s)\n",
-              routine.c_str(), answers[which].name, received, seconds, atReturn,
-              static_cast<unsigned long long>(server.written() - atReturn),
-              server.answersEnded() > 0 ? "ended" : "still writing");
+  std::printf(
+      "%s, %s: %zu bytes kept in %.2f s; the server wrote %llu bytes by the return, "
+      "%llu more in the second after it (its answer %s)\n",
+      routine.c_str(), answers[which].name, received, seconds, atReturn,
+      static_cast<unsigned long long>(server.written() - atReturn),
+      server.answersEnded() > 0 ? "ended" : "still writing");
   return 0;
 }

@@ -87,9 +87,10 @@ struct Result {
 };
 
 Result measure(size_t bodyBytes) {
-  const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                               "Content-Length: " + std::to_string(bodyBytes) +
-                               "\r\nConnection: close\r\n\r\n" + std::string(bodyBytes, 'b');
+  const std::string response =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(bodyBytes) + "\r\nConnection: close\r\n\r\n" + std::string(bodyBytes, 'b');
   RawTestServer server([&response](int fd, const std::string&) {
     larkbox::testing::sendAll(fd, response);
     return RawTestServer::After::Close;
@@ -135,8 +136,7 @@ int main() {
   larkbox::ExchangeLimits limits;
   limits.maxBodyBytes = std::size_t{128} * 1024 * 1024;
   const larkbox::ScopedLimitsForTest largeBodies(limits);
-  std::printf("webRequest against `curl -s -o /dev/null` on 127.0.0.1, median of %d runs\n",
-              kRuns);
+  std::printf("webRequest against `curl -s -o /dev/null` on 127.0.0.1, median of %d runs\n", kRuns);
   compare("1. allocator as the program has it");
   mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);

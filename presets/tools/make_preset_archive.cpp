@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned long kVersionMadeBy = 63;      // 6.3, host 0 = MS-DOS
+constexpr unsigned long kVersionMadeBy = 63;       // 6.3, host 0 = MS-DOS
 constexpr unsigned long kUtf8NameFlag = 1u << 11;  // general-purpose bit 11
 constexpr unsigned long kArchiveAttribute = 0x20;
 
@@ -37,8 +37,8 @@ bool parseEntry(const std::string& argument, Entry& entry) {
   if (at == std::string::npos || at == 0) return false;
   entry.name = argument.substr(0, at);
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (std::sscanf(argument.c_str() + at + 1, "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day,
-                  &hour, &minute, &second) != 6)
+  if (std::sscanf(argument.c_str() + at + 1, "%4u-%2u-%2u %2u:%2u:%2u", &year, &month, &day, &hour,
+                  &minute, &second) != 6)
     return false;
   if (year < 1980 || year > 2107 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
       minute > 59 || second > 59 || second % 2 != 0)  // DOS time keeps even seconds only
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     const int opened = zipOpenNewFileInZip4_64(
         zip.get(), entry.name.c_str(), &info, extra.data(), static_cast<uInt>(extra.size()),
         extra.data(), static_cast<uInt>(extra.size()), nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-        0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
-        kUtf8NameFlag, 0);
+        0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NameFlag,
+        0);
     if (opened != ZIP_OK ||
         zipWriteInFileInZip(zip.get(), data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
         zipCloseFileInZip(zip.get()) != ZIP_OK) {

@@ -21,9 +21,9 @@
 #include "tests/app/offline_constants.h"
 
 using larkbox::ControlId;
+using larkbox::ProgramConstants;
 using larkbox::app::MainWindow;
 using larkbox::app::ProgramWindow;
-using larkbox::ProgramConstants;
 
 namespace {
 
@@ -57,7 +57,8 @@ class BoxAnswerer final {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
       if (attemptsLeft > 0) {
-        QTimer::singleShot(10, [this, answer, attemptsLeft] { tryAnswer(answer, attemptsLeft - 1); });
+        QTimer::singleShot(10,
+                           [this, answer, attemptsLeft] { tryAnswer(answer, attemptsLeft - 1); });
       }
       return;
     }

@@ -4,25 +4,25 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
-#include <QMessageBox>
-#include <QTimer>
-#include <cstring>
-#include <optional>
-#include <vector>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "app/program_window.h"
 #include "app/picture_loading.h"
+#include "app/program_window.h"
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
 #include "stats/lookup_session.h"
@@ -33,9 +33,9 @@ using larkbox::Bytes;
 using larkbox::ControlId;
 using larkbox::ControlKind;
 using larkbox::ControlRow;
-using larkbox::app::MainWindow;
 using larkbox::ProgramConstants;
 using larkbox::Text;
+using larkbox::app::MainWindow;
 
 namespace {
 
@@ -89,7 +89,8 @@ QString captionOf(const MainWindow& window, ControlId id, const QObject* control
 
 QColor textColour(const QWidget* control) {
   if (qobject_cast<const QLineEdit*>(control)) return control->palette().color(QPalette::Text);
-  if (qobject_cast<const QPushButton*>(control)) return control->palette().color(QPalette::ButtonText);
+  if (qobject_cast<const QPushButton*>(control))
+    return control->palette().color(QPalette::ButtonText);
   return control->palette().color(QPalette::WindowText);
 }
 
@@ -178,7 +179,8 @@ class MainWindowTest : public QObject {
     } else {
       QCOMPARE(control->parentWidget(), window_->controlWidget(*row.parent));
     }
-    QCOMPARE(control->geometry(), QRect(row.rect.left, row.rect.top, row.rect.width, row.rect.height));
+    QCOMPARE(control->geometry(),
+             QRect(row.rect.left, row.rect.top, row.rect.width, row.rect.height));
     QCOMPARE(captionOf(*window_, id, control),
              fromUtf8(larkbox::startCaption(row, "weibo.example/larkbox")));
     QCOMPARE(!control->isHidden(), row.visibleAtStart);
@@ -207,7 +209,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(name->font().pixelSize(), 20);
     QVERIFY(name->font().bold());
     QCOMPARE(textColour(name), QColor(0xFF, 0x50, 0x80));
-    QCOMPARE(utf8(window_->caption(ControlId::ProfileLink)), QStringLiteral("By:qelbrunix   点击加我steam"));
+    QCOMPARE(utf8(window_->caption(ControlId::ProfileLink)),
+             QStringLiteral("By:qelbrunix   点击加我steam"));
     QCOMPARE(utf8(window_->caption(ControlId::MicroblogLine)),
              QStringLiteral("Weibo:weibo.example/larkbox 谢谢关注"));
     QCOMPARE(utf8(window_->caption(ControlId::PresetAdvice)).count("\r\n\r\n"), 4);
@@ -320,11 +323,16 @@ class MainWindowTest : public QObject {
     QTest::addColumn<ControlId>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("figure") << ControlId::Rounds << "1234" << "1234";
-    QTest::newRow("Chinese") << ControlId::Updated << "2018年1月1日" << "2018年1月1日";
-    QTest::newRow("line breaks kept") << ControlId::SquadHint << "甲\r\n乙" << "甲\r\n乙";
-    QTest::newRow("empty") << ControlId::SquadKda << "" << "";
-    QTest::newRow("not a label") << ControlId::NameBox << "x" << "";
+    QTest::newRow("figure") << ControlId::Rounds << "1234"
+                            << "1234";
+    QTest::newRow("Chinese") << ControlId::Updated << "2018年1月1日"
+                             << "2018年1月1日";
+    QTest::newRow("line breaks kept") << ControlId::SquadHint << "甲\r\n乙"
+                                      << "甲\r\n乙";
+    QTest::newRow("empty") << ControlId::SquadKda << ""
+                           << "";
+    QTest::newRow("not a label") << ControlId::NameBox << "x"
+                                 << "";
   }
   void captionRoundTrip() {
     QFETCH(ControlId, control);
@@ -411,7 +419,8 @@ class MainWindowTest : public QObject {
   void pictureFromBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, shown);
-    auto* avatar = qobject_cast<larkbox::app::PictureBox*>(window_->controlWidget(ControlId::Avatar));
+    auto* avatar =
+        qobject_cast<larkbox::app::PictureBox*>(window_->controlWidget(ControlId::Avatar));
     window_->setPicture(ControlId::Avatar, Bytes(bytes.constData(), bytes.size()));
     QCOMPARE(avatar->pixmap().size(), shown);
     avatar->repaint();  // painting an empty box must not fail either
@@ -504,7 +513,8 @@ class MainWindowTest : public QObject {
     ProgramConstants constants = testConstants();
     constants.microblogUrl = larkbox::utf8ToGbk("微博.example/云雀");
     MainWindow window(constants.microblogUrl);
-    QCOMPARE(utf8(window.caption(ControlId::MicroblogLine)), QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
+    QCOMPARE(utf8(window.caption(ControlId::MicroblogLine)),
+             QStringLiteral("Weibo:微博.example/云雀 谢谢关注"));
   }
 
   // The boxes the handlers show: the title "信息：", the text, the buttons, the
@@ -586,7 +596,8 @@ class MainWindowTest : public QObject {
       echo = field->echoMode();
       QTest::keyClicks(field, QStringLiteral("key-123"));
       for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == (accept ? QStringLiteral("确定") : QStringLiteral("取消"))) button->click();
+        if (button->text() == (accept ? QStringLiteral("确定") : QStringLiteral("取消")))
+          button->click();
       }
     });
     const std::optional<Text> entered = window_->askForSecret(gbk("请输入密钥"));
@@ -610,12 +621,16 @@ class MainWindowTest : public QObject {
     QFETCH(QSize, picture);
     QFETCH(QSize, area);
     const QSize clip = area.scaled(picture, Qt::KeepAspectRatio);
-    const larkbox::Rect cut = larkbox::coveringCut({picture.width(), picture.height()}, {area.width(), area.height()});
-    QCOMPARE(QRect(cut.left, cut.top, cut.width, cut.height),
-             QRect(QPoint((picture.width() - clip.width()) / 2, (picture.height() - clip.height()) / 2), clip));
+    const larkbox::Rect cut =
+        larkbox::coveringCut({picture.width(), picture.height()}, {area.width(), area.height()});
+    QCOMPARE(
+        QRect(cut.left, cut.top, cut.width, cut.height),
+        QRect(QPoint((picture.width() - clip.width()) / 2, (picture.height() - clip.height()) / 2),
+              clip));
   }
 
-  // The background's in-place stretch (layout/picture_fit.h) gives exactly the pixels of Qt's own fast scaling, for shrinking in one or both directions and for odd sizes.
+  // The background's in-place stretch (layout/picture_fit.h) gives exactly the pixels of Qt's own
+  // fast scaling, for shrinking in one or both directions and for odd sizes.
   void stretchInPlaceMatchesQtScaling_data() {
     QTest::addColumn<QSize>("from");
     QTest::addColumn<QSize>("to");
@@ -631,7 +646,8 @@ class MainWindowTest : public QObject {
     QFETCH(QSize, to);
     QImage source(from, QImage::Format_RGB32);
     for (int y = 0; y < from.height(); ++y) {
-      for (int x = 0; x < from.width(); ++x) source.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+      for (int x = 0; x < from.width(); ++x)
+        source.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
     }
     const QImage expected = source.scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(from.width()) * from.height());
@@ -639,7 +655,8 @@ class MainWindowTest : public QObject {
       std::memcpy(&pixels[static_cast<std::size_t>(y) * from.width()], source.constScanLine(y),
                   static_cast<std::size_t>(from.width()) * 4);
     }
-    larkbox::stretchInPlace(pixels.data(), {from.width(), from.height()}, {to.width(), to.height()});
+    larkbox::stretchInPlace(pixels.data(), {from.width(), from.height()},
+                            {to.width(), to.height()});
     const QImage stretched(reinterpret_cast<const uchar*>(pixels.data()), to.width(), to.height(),
                            to.width() * 4, QImage::Format_RGB32);
     QCOMPARE(stretched, expected);

@@ -63,7 +63,8 @@ class ShowWatcher final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) onShow_(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+      onShow_(static_cast<QWidget*>(watched));
     return false;
   }
 
@@ -73,7 +74,8 @@ class ShowWatcher final : public QObject {
 
 // The program's own start-up with the Qt window as the program builds it; whileRunning
 // gets the window once its message loop runs.
-int runStartUp(const ProgramConstants& constants, std::function<void(ProgramWindow&)> whileRunning) {
+int runStartUp(const ProgramConstants& constants,
+               std::function<void(ProgramWindow&)> whileRunning) {
   ProgramWindow* running = nullptr;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [&running](const ProgramConstants& given, LookUpSession& session) {
@@ -234,7 +236,8 @@ class ProgramWindowTest : public QObject {
       clickOn(program.window(), ControlId::PowerSwitch);
     });
     QCOMPARE(exitCode, 0);
-    qInfo() << "start-up returned" << sinceOk.elapsed() << "ms after OK, with the answer still held";
+    qInfo() << "start-up returned" << sinceOk.elapsed()
+            << "ms after OK, with the answer still held";
     QVERIFY(driven);
     QCOMPARE(handlerRuns, 1);
   }

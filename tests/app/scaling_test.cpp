@@ -74,8 +74,9 @@ class ScalingTest : public QObject {
   // rectangle within a pixel, each font at the table's size times the factor.
   void everyControlIsTheTablesRectangleTimesTheFactor() {
     const double f = window_->scale();
-    QCOMPARE(larkbox::scaledLength(larkbox::windowLayout().height, f) * window_->devicePixelRatioF(),
-             qreal(expectedWindow().height()));
+    QCOMPARE(
+        larkbox::scaledLength(larkbox::windowLayout().height, f) * window_->devicePixelRatioF(),
+        qreal(expectedWindow().height()));
     for (const ControlRow& row : larkbox::layoutTable()) {
       const QWidget* control = window_->controlWidget(row.id);
       if (control == nullptr) continue;
@@ -98,7 +99,8 @@ class ScalingTest : public QObject {
     QImage shot = window_->grab().toImage();
     shot.setDevicePixelRatio(1);  // compared pixel for pixel
     // The title area between the title and the skin's buttons shows the background.
-    const QImage cover = larkbox::app::readCoveringPicture(larkbox::app::backgroundPicturePath(), shot.size());
+    const QImage cover =
+        larkbox::app::readCoveringPicture(larkbox::app::backgroundPicturePath(), shot.size());
     const QRect empty = QRectF(QPointF(340, 2) * f * ratio, QSizeF(170, 26) * f * ratio).toRect();
     QCOMPARE(shot.copy(empty).convertToFormat(QImage::Format_RGB32),
              cover.copy(empty).convertToFormat(QImage::Format_RGB32));
@@ -110,8 +112,9 @@ class ScalingTest : public QObject {
     QVERIFY(holdsAround(shot, icon, iconAt));
     if (iconPixels.width() > 24) {
       // What an enlarged 96-dpi copy would have shown instead.
-      const QImage enlarged = larkbox::app::readPictureAtSize(larkbox::app::titleIconPath(), QSize(24, 24))
-                                  .scaled(iconPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const QImage enlarged =
+          larkbox::app::readPictureAtSize(larkbox::app::titleIconPath(), QSize(24, 24))
+              .scaled(iconPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       QVERIFY(!holdsAround(shot, enlarged, iconAt));
     }
   }

@@ -155,8 +155,14 @@ TEST(HelperScript, ParseWithoutTheEnginesJson) {
        R"({"a":[1,2.5,-300,{"b":null}],"c":"x\"yA/"})"},
       {"white space", " [ 1 ,\n 2 ] ", "[1,2]"},
       {"literals", "[true,false,null]", "[true,false,null]"},
-      {"raw U+2028 in a string", "[\"a\xE2\x80\xA8" "b\"]", R"(["a\u2028b"])"},
-      {"raw U+2028 outside a string", "[1,\xE2\x80\xA8" "2]", "SyntaxError: JSON.parse"},
+      {"raw U+2028 in a string",
+       "[\"a\xE2\x80\xA8"
+       "b\"]",
+       R"(["a\u2028b"])"},
+      {"raw U+2028 outside a string",
+       "[1,\xE2\x80\xA8"
+       "2]",
+       "SyntaxError: JSON.parse"},
       {"single-quoted string", "{'a':1}", "SyntaxError: JSON.parse"},
       {"leading parenthesis", R"(({"a":1}))", "SyntaxError: JSON.parse"},
       {"assignment", "pwned=1", "SyntaxError: JSON.parse"},
@@ -190,14 +196,15 @@ TEST(HelperScript, ParseRefusesDeepNestingWithAnError) {
 TEST(HelperScript, ParseWithAReviver) {
   auto engine = engineWithoutJson();
   ASSERT_NE(engine, nullptr);
-  EXPECT_EQ(engine->evalText("JSON.stringify(JSON.parse('{\"a\":1,\"b\":[2,3]}',"
-                             " function (k, v) { return k === 'a' ? undefined :"
-                             " (typeof v === 'number' ? v * 10 : v); }))")
+  EXPECT_EQ(engine
+                ->evalText("JSON.stringify(JSON.parse('{\"a\":1,\"b\":[2,3]}',"
+                           " function (k, v) { return k === 'a' ? undefined :"
+                           " (typeof v === 'number' ? v * 10 : v); }))")
                 .str(),
             R"({"b":[20,30]})");
-  EXPECT_EQ(engine->evalText("JSON.parse('1', function (k, v) { return k === '' ? 'root' : v; })")
-                .str(),
-            "root");
+  EXPECT_EQ(
+      engine->evalText("JSON.parse('1', function (k, v) { return k === '' ? 'root' : v; })").str(),
+      "root");
   EXPECT_EQ(engine->evalNumber("'[5]'.parseJSON()[0]"), 5);
   EXPECT_EQ(engine->evalText("[1,'a'].toJSONString()").str(), R"([1,"a"])");
 }

@@ -92,7 +92,8 @@ TEST(HostileText, DeepNestingIsRefusedNotACrash) {
   const std::vector<Row> rows = {
       {"opening brackets only", std::string(depth, '[')},
       {"balanced brackets", std::string(depth, '[') + std::string(depth, ']')},
-      {"nested objects", [] {
+      {"nested objects",
+       [] {
          std::string text;
          for (int i = 0; i < depth; ++i) text += "{\"a\":";
          text += "1";

@@ -47,9 +47,9 @@ TEST(JsonDocumentGetText, RendersFiguresAsTheLabelsShowThem) {
       {"data.detail.zero", "0"},
       {"data.detail.LastUpdated", "2026-12-01 10:00"},  // strings come back unchanged
       {"data.detail.empty", ""},
-      {"data.detail.nothing", ""},         // null
-      {"data.detail.missing", ""},         // no such member
-      {"data.detail.missing.value", ""},   // under a missing parent
+      {"data.detail.nothing", ""},        // null
+      {"data.detail.missing", ""},        // no such member
+      {"data.detail.missing.value", ""},  // under a missing parent
       {"data.missing.deeper.value", ""},
       {"data.detail.list[1]", "20"},
       {"data.detail.yes", "true"},  // the engine's own text for a boolean
@@ -65,11 +65,11 @@ TEST(JsonDocumentGetText, AsJsonAndBracketPaths) {
   JsonDocument doc;
   ASSERT_TRUE(doc.parse(R"([{"n":"a"},{"n":"b"}])"));
   const std::vector<std::pair<TextRow, bool>> rows = {
-      {{"[1].n", "b"}, false},          // the bracket rule makes a valid reference
+      {{"[1].n", "b"}, false},  // the bracket rule makes a valid reference
       {{"[0]", "{\"n\":\"a\"}"}, true},
       {{"[1].n", "\"b\""}, true},
       {{"[5].n", ""}, false},
-      {{"[5]", ""}, true},              // JSON.stringify(undefined): nothing
+      {{"[5]", ""}, true},  // JSON.stringify(undefined): nothing
       {{"length", "2"}, false},
       {{"", "[{\"n\":\"a\"},{\"n\":\"b\"}]"}, true},  // an empty path is the whole value
   };
@@ -102,7 +102,7 @@ TEST(JsonDocumentParse, ResultsAndWrappers) {
       {"( {\"a\":1} )", true},
       {"  \r\n\t({\"a\":1})\r\n", true},
       {"\xa1\xa1{\"a\":1}\xa1\xa1", true},  // ideographic spaces around it
-      {"((1))", false},                  // only one pair is removed
+      {"((1))", false},                     // only one pair is removed
       {"(", false},
       {"()", false},
       {"", false},
@@ -186,8 +186,8 @@ TEST(JsonDocumentMembers, HasMemberAndCount) {
     int expected;
   };
   const std::vector<Row> rows = {
-      {"two", 2}, {"none", 0}, {"three", 3}, {"", 6},
-      {"missing", -2},  // for-in over undefined yields nothing; the -2 stays
+      {"two", 2}, {"none", 0},     {"three", 3},
+      {"", 6},    {"missing", -2},  // for-in over undefined yields nothing; the -2 stays
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);

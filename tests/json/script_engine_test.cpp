@@ -96,7 +96,8 @@ TEST(ScriptEngine, ParseJsonIntoTakesTheTextAsAString) {
 TEST(ScriptEngine, AFatalErrorBreaksTheEngineWithoutEndingTheProcess) {
   auto engine = ScriptEngine::create();
   ASSERT_NE(engine, nullptr);
-  ASSERT_TRUE(engine->evalDropped("var big = []; for (var i = 0; i < 1000; i++) big.push({i: i});"));
+  ASSERT_TRUE(
+      engine->evalDropped("var big = []; for (var i = 0; i < 1000; i++) big.push({i: i});"));
   EXPECT_FALSE(engine->protectedCall(
       [](ScriptEngine::Context* ctx, void*) -> int {
         duk_fatal(ctx, "test fatal");

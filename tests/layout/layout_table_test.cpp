@@ -71,7 +71,8 @@ TEST(LayoutTable, ParentsComeFirstAndHoldTheirChildren) {
 TEST(LayoutTable, EachKindHasTheLooksItNeeds) {
   for (const ControlRow& row : layoutTable()) {
     SCOPED_TRACE(std::string(row.name));
-    const bool showsText = row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual;
+    const bool showsText =
+        row.kind != ControlKind::PictureBox && row.kind != ControlKind::NonVisual;
     EXPECT_EQ(row.face != Face::None, showsText);
     if (showsText) {
       EXPECT_GE(row.pixelSize, 12);
@@ -95,10 +96,11 @@ TEST(LayoutTable, EachKindHasTheLooksItNeeds) {
 
 // The figure labels the look-ups fill all start at "0" in the same orange bold face.
 TEST(LayoutTable, FigureLabelsStartAtZero) {
-  for (const ControlId id : {ControlId::Rounds, ControlId::Wins, ControlId::Top10s, ControlId::Kills,
-                             ControlId::BestRank, ControlId::BestRating, ControlId::Updated,
-                             ControlId::SquadRounds, ControlId::SquadTop10s, ControlId::SquadWins,
-                             ControlId::SquadMostKills, ControlId::SquadKda}) {
+  for (const ControlId id :
+       {ControlId::Rounds, ControlId::Wins, ControlId::Top10s, ControlId::Kills,
+        ControlId::BestRank, ControlId::BestRating, ControlId::Updated, ControlId::SquadRounds,
+        ControlId::SquadTop10s, ControlId::SquadWins, ControlId::SquadMostKills,
+        ControlId::SquadKda}) {
     const ControlRow& row = layoutRow(id);
     SCOPED_TRACE(std::string(row.name));
     EXPECT_EQ(row.caption, "0");

@@ -67,7 +67,8 @@ TEST(AppDataFolder, FindsTheGamesPrefixInOrder) {
       {"WINEPREFIX wins over ~/.wine", false, false, true, true,
        "prefix/drive_c/users/<user>/AppData/Roaming"},
       {"Steam Play wins over Wine", true, false, true, true,
-       ".local/share/Steam/steamapps/compatdata/578080/pfx/drive_c/users/steamuser/AppData/Roaming"},
+       ".local/share/Steam/steamapps/compatdata/578080/pfx/drive_c/users/steamuser/AppData/"
+       "Roaming"},
       {"library listed by Steam", false, true, true, false,
        "games lib/steamapps/compatdata/578080/pfx/drive_c/users/steamuser/AppData/Roaming"},
   };
@@ -80,15 +81,19 @@ TEST(AppDataFolder, FindsTheGamesPrefixInOrder) {
       fs::create_directories(h / ".steam/steam/steamapps");
       fs::create_directories(steamRoaming(h / "games lib"));
       writeFile(h / ".steam/steam/steamapps/libraryfolders.vdf",
-                "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + (h / ".steam/steam").string() +
-                    "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + (h / "games lib").string() +
+                "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
+                    (h / ".steam/steam").string() + "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                    (h / "games lib").string() +
                     "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"578080\"\t\t\"1\"\n\t\t}\n\t}\n}\n");
     }
-    if (row.homeWine) fs::create_directories(h / ".wine/drive_c/users" / userName() / "AppData/Roaming");
-    if (row.wineprefix) fs::create_directories(h / "prefix/drive_c/users" / userName() / "AppData/Roaming");
+    if (row.homeWine)
+      fs::create_directories(h / ".wine/drive_c/users" / userName() / "AppData/Roaming");
+    if (row.wineprefix)
+      fs::create_directories(h / "prefix/drive_c/users" / userName() / "AppData/Roaming");
     ScopedEnv homeEnv("HOME", h.string());
-    ScopedEnv wineEnv("WINEPREFIX", row.wineprefix ? std::optional<std::string>((h / "prefix").string())
-                                                   : std::nullopt);
+    ScopedEnv wineEnv("WINEPREFIX", row.wineprefix
+                                        ? std::optional<std::string>((h / "prefix").string())
+                                        : std::nullopt);
     std::string expected = row.expected;
     if (!expected.empty()) {
       const std::size_t user = expected.find("<user>");

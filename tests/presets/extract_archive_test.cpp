@@ -91,7 +91,8 @@ TEST_F(ExtractArchiveTest, Zip64SplitArchivesAndBrokenDirectoriesAreRefusedBefor
   const std::size_t central = static_cast<unsigned char>(plain[end + 16]) |
                               static_cast<unsigned char>(plain[end + 17]) << 8;
   writeFile(archive(), plain);  // unchanged, it unpacks
-  ASSERT_EQ(extractArchive(text(archive()), text(temp_.path() / "control")), UnpackOutcome::Unpacked);
+  ASSERT_EQ(extractArchive(text(archive()), text(temp_.path() / "control")),
+            UnpackOutcome::Unpacked);
   struct Row {
     const char* label;
     std::function<void(std::string&)> change;
@@ -163,7 +164,8 @@ TEST_F(ExtractArchiveTest, CreatesTheMissingFolderChainAndUnpacks) {
 TEST_F(ExtractArchiveTest, FolderThatCannotBeCreatedGivesZero) {
   writeZip(archive(), {{"a.txt", "alpha"}});
   writeFile(temp_.path() / "plain", "a file in the way");
-  EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")), UnpackOutcome::Failed);
+  EXPECT_EQ(extractArchive(text(archive()), text(temp_.path() / "plain" / "sub")),
+            UnpackOutcome::Failed);
   EXPECT_EQ(readFile(temp_.path() / "plain"), "a file in the way");
   // Climbing out of a folder that does not exist never creates that folder.
   const Text climb(temp_.path().string() + "\\missing\\..\\other");

@@ -93,8 +93,8 @@ void checkArchive(std::span<const unsigned char> zip, const std::vector<Row>& ro
     EXPECT_EQ(entry.flags & 0x0009u, 0u);       // not encrypted, no data descriptor
     EXPECT_EQ(entry.method, 8u);
     EXPECT_EQ(entry.external, 0x20u);
-    EXPECT_EQ(entry.dosDate, static_cast<std::uint32_t>(((row.year - 1980) << 9) |
-                                                        (row.month << 5) | row.day));
+    EXPECT_EQ(entry.dosDate,
+              static_cast<std::uint32_t>(((row.year - 1980) << 9) | (row.month << 5) | row.day));
     EXPECT_EQ(entry.dosTime,
               static_cast<std::uint32_t>((row.hour << 11) | (row.minute << 5) | (row.second / 2)));
     // NTFS extra field: tag 10, 32 bytes, attribute 1 of 24 bytes, three FILETIMEs that
@@ -120,19 +120,20 @@ void checkArchive(std::span<const unsigned char> zip, const std::vector<Row>& ro
 }
 
 TEST(PresetArchives, PresetOneHasItsElevenEntriesInOrder) {
-  checkArchive(presetArchive1, {
-                                   {"Compat.ini", 2, 2017, 10, 30, 22, 49, 8},
-                                   {"DeviceProfiles.ini", 2, 2017, 10, 30, 22, 49, 12},
-                                   {"EditorPerProjectUserSettings.ini", 2, 2017, 10, 30, 22, 49, 34},
-                                   {"Engine.ini", 3997, 2017, 10, 31, 11, 57, 40},
-                                   {"Game.ini", 2, 2017, 10, 30, 22, 49, 8},
-                                   {"GameplayTags.ini", 2, 2017, 10, 30, 22, 49, 34},
-                                   {"GameUserSettings.ini", 12216, 2017, 10, 31, 11, 57, 40},
-                                   {"Hardware.ini", 2, 2017, 10, 30, 22, 49, 8},
-                                   {"Input.ini", 2, 2017, 10, 30, 22, 49, 8},
-                                   {"Lightmass.ini", 2, 2017, 10, 30, 22, 49, 8},
-                                   {"Scalability.ini", 76, 2017, 10, 31, 11, 57, 40},
-                               });
+  checkArchive(presetArchive1,
+               {
+                   {"Compat.ini", 2, 2017, 10, 30, 22, 49, 8},
+                   {"DeviceProfiles.ini", 2, 2017, 10, 30, 22, 49, 12},
+                   {"EditorPerProjectUserSettings.ini", 2, 2017, 10, 30, 22, 49, 34},
+                   {"Engine.ini", 3997, 2017, 10, 31, 11, 57, 40},
+                   {"Game.ini", 2, 2017, 10, 30, 22, 49, 8},
+                   {"GameplayTags.ini", 2, 2017, 10, 30, 22, 49, 34},
+                   {"GameUserSettings.ini", 12216, 2017, 10, 31, 11, 57, 40},
+                   {"Hardware.ini", 2, 2017, 10, 30, 22, 49, 8},
+                   {"Input.ini", 2, 2017, 10, 30, 22, 49, 8},
+                   {"Lightmass.ini", 2, 2017, 10, 30, 22, 49, 8},
+                   {"Scalability.ini", 76, 2017, 10, 31, 11, 57, 40},
+               });
 }
 
 TEST(PresetArchives, PresetTwoHasItsThreeEntriesInOrder) {

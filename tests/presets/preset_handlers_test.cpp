@@ -34,12 +34,17 @@ using testing::TempFolder;
 using testing::writeFile;
 using Strings = std::vector<std::string>;
 
-const Strings kPreset1Files = {"Compat.ini",      "DeviceProfiles.ini",
+const Strings kPreset1Files = {"Compat.ini",
+                               "DeviceProfiles.ini",
                                "EditorPerProjectUserSettings.ini",
-                               "Engine.ini",      "Game.ini",
-                               "GameplayTags.ini", "Hardware.ini",
-                               "GameUserSettings.ini", "Input.ini",
-                               "Lightmass.ini",   "Scalability.ini"};
+                               "Engine.ini",
+                               "Game.ini",
+                               "GameplayTags.ini",
+                               "Hardware.ini",
+                               "GameUserSettings.ini",
+                               "Input.ini",
+                               "Lightmass.ini",
+                               "Scalability.ini"};
 const Strings kPreset2Files = {"Engine.ini", "GameUserSettings.ini", "Scalability.ini"};
 constexpr char kPreset1Installed[] = "方案1已安装，原来的配置已备份，可点击“还原”恢复。";
 constexpr char kPreset2Installed[] = "方案2已安装，原来的配置已备份，可点击“还原”恢复。";
@@ -99,8 +104,9 @@ Strings click(const Machine& machine, const std::vector<ControlId>& buttons,
 
 // The preview of preset n: it lists the changes and says what stays.
 void expectPreview(const std::string& text, int preset) {
-  EXPECT_EQ(text.rfind("安装方案" + std::to_string(preset) + "将修改以下设置（当前 → 安装后）：\n", 0),
-            0U)
+  EXPECT_EQ(
+      text.rfind("安装方案" + std::to_string(preset) + "将修改以下设置（当前 → 安装后）：\n", 0),
+      0U)
       << text;
   EXPECT_NE(text.find(kStays), std::string::npos) << text;
 }
@@ -113,7 +119,9 @@ TEST(PresetHandlers, TheButtonsInstallIntoTheGivenFolder) {
   } rows[] = {
       {"按钮EX1", {ControlId::Preset1Install}, kPreset1Files},
       {"按钮EX2", {ControlId::Preset2Install}, kPreset2Files},
-      {"按钮EX1 then 按钮EX2", {ControlId::Preset1Install, ControlId::Preset2Install}, kPreset1Files},
+      {"按钮EX1 then 按钮EX2",
+       {ControlId::Preset1Install, ControlId::Preset2Install},
+       kPreset1Files},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -132,8 +140,7 @@ TEST(PresetHandlers, TheButtonsInstallIntoTheGivenFolder) {
     // The player's own line stays, the preset's graphics are merged in.
     const std::string settings = files.at("GameUserSettings.ini");
     EXPECT_EQ(settings.rfind("player's key bindings\r\n", 0), 0U);
-    EXPECT_EQ(testing::settingsOf(settings).at("scalabilitygroups/sg.shadowquality"),
-              Strings{"0"});
+    EXPECT_EQ(testing::settingsOf(settings).at("scalabilitygroups/sg.shadowquality"), Strings{"0"});
     // The player's own files are in the backup.
     EXPECT_EQ(readFile(machine.backup() / "files" / "GameUserSettings.ini"),
               "player's key bindings\r\n");
@@ -149,9 +156,9 @@ TEST(PresetHandlers, ThePreviewComesFirstAndOnlyOkInstalls) {
     ASSERT_FALSE(boxes.empty());
     expectPreview(boxes[0], 2);
     // The player's file has none of the graphics yet: each is listed from the default.
-    for (const char* line : {"\n阴影质量：默认 → 0（最低）\n", "\n总音量：默认 → 40.68\n",
-                             "\nEngine.ini：修改 125 项引擎设置\n",
-                             "\nScalability.ini：新建，含 1 项引擎设置\n"}) {
+    for (const char* line :
+         {"\n阴影质量：默认 → 0（最低）\n", "\n总音量：默认 → 40.68\n",
+          "\nEngine.ini：修改 125 项引擎设置\n", "\nScalability.ini：新建，含 1 项引擎设置\n"}) {
       EXPECT_NE(boxes[0].find(line), std::string::npos) << line;
     }
     EXPECT_EQ(boxes[0].find("分辨率："), std::string::npos);
@@ -195,8 +202,8 @@ TEST(PresetHandlers, EachInstallCaseHasItsMessage) {
       {"a file that cannot be read", ControlId::Preset2Install,
        [](const Machine& machine) {
          fs::remove(machine.config() / "Engine.ini");
-         return testing::plantLink(machine.config() / "Engine.ini", machine.root() / "elsewhere.ini",
-                                   testing::LinkKind::File);
+         return testing::plantLink(machine.config() / "Engine.ini",
+                                   machine.root() / "elsewhere.ini", testing::LinkKind::File);
        },
        false, "安装失败，已恢复原来的配置：Engine.ini", false},
       {"a file that cannot be written", ControlId::Preset2Install,
@@ -269,13 +276,24 @@ TEST(PresetHandlers, RestoreAsksAndAnswers) {
     bool restores;
   } rows[] = {
       {"no backup", false, [](const Machine&) {}, MessageAnswer::Ok, {"没有可恢复的备份。"}, false},
-      {"取消 changes nothing", true, [](const Machine&) {}, MessageAnswer::Cancel,
-       {kRestoreQuestion}, false},
-      {"确定 restores", true, [](const Machine&) {}, MessageAnswer::Ok,
-       {kRestoreQuestion, "已恢复安装方案前的配置。"}, true},
-      {"a damaged backup", true,
+      {"取消 changes nothing",
+       true,
+       [](const Machine&) {},
+       MessageAnswer::Cancel,
+       {kRestoreQuestion},
+       false},
+      {"确定 restores",
+       true,
+       [](const Machine&) {},
+       MessageAnswer::Ok,
+       {kRestoreQuestion, "已恢复安装方案前的配置。"},
+       true},
+      {"a damaged backup",
+       true,
        [](const Machine& machine) { writeFile(machine.backup() / "list.txt", "damaged"); },
-       MessageAnswer::Ok, {kRestoreQuestion, "还原失败，备份仍然保留：list.txt"}, false},
+       MessageAnswer::Ok,
+       {kRestoreQuestion, "还原失败，备份仍然保留：list.txt"},
+       false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -138,7 +138,8 @@ TEST_F(SettingsFileTest, NothingIsReadOrWrittenThroughALink) {
   // A link in the file's place: not read, and replaced by the new file rather than
   // written through.
   fs::create_directories(config_ / "larkbox");
-  if (!testing::plantLink(file(), elsewhere, testing::LinkKind::File)) GTEST_SKIP() << "this system cannot make links";
+  if (!testing::plantLink(file(), elsewhere, testing::LinkKind::File))
+    GTEST_SKIP() << "this system cannot make links";
   EXPECT_EQ(readSettingsFile(folder()).state, SettingsFileState::Unusable);
   EXPECT_TRUE(readPubgSettings(folder()).apiKey.empty());
   EXPECT_FALSE(storePubgApiKey(folder(), "mine"));  // the unreadable file is left alone

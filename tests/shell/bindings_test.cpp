@@ -109,10 +109,10 @@ TEST_F(BindingsTest, TheLinkLabelsHandTheirTargetsToTheOpener) {
 // microblog line included), picture box and group box does nothing.
 TEST_F(BindingsTest, EveryOtherControlDoesNothing) {
   const std::set<ControlId> bound{
-      ControlId::PowerSwitch,   ControlId::NameBox,        ControlId::Avatar,
-      ControlId::AvatarLink,    ControlId::SquadButton,    ControlId::OverviewButton,
-      ControlId::ToolsButton,   ControlId::AboutButton,    ControlId::TutorialLink,
-      ControlId::FeedbackLink,  ControlId::ProfileLink,    ControlId::Preset1Install,
+      ControlId::PowerSwitch,    ControlId::NameBox,      ControlId::Avatar,
+      ControlId::AvatarLink,     ControlId::SquadButton,  ControlId::OverviewButton,
+      ControlId::ToolsButton,    ControlId::AboutButton,  ControlId::TutorialLink,
+      ControlId::FeedbackLink,   ControlId::ProfileLink,  ControlId::Preset1Install,
       ControlId::Preset2Install, ControlId::PresetRestore};
   StandInProgram program(constants());
   program.window.setContent(ControlId::NameBox, "LarkHunter");

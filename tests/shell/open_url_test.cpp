@@ -39,7 +39,8 @@ TEST_F(OpenUrlTest, UrlIsTheOnlyArgumentAndNeverReachesAShell) {
       {"query with &", "http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes",
        "1|http://chat.example.test/msgrd?v=3&uin=10001&site=qq&menu=yes"},
       {"blanks and shell syntax",
-       Text("http://x.test/a b;touch " + marker + " $(touch " + marker + ")`touch " + marker + "`'\""),
+       Text("http://x.test/a b;touch " + marker + " $(touch " + marker + ")`touch " + marker +
+            "`'\""),
        "1|http://x.test/a b;touch " + marker + " $(touch " + marker + ")`touch " + marker + "`'\""},
       {"GBK text becomes UTF-8", "http://x.test/\xD6\xD0", "1|http://x.test/\xE4\xB8\xAD"},
       {"leading dash", "--help", "1|--help"},

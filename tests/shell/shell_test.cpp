@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/secret_memory.h"
 #include "shell/exit_handlers.h"
 #include "shell/global_objects.h"
 #include "shell/program_start.h"
-#include "settings/secret_memory.h"
 
 namespace larkbox {
 namespace {

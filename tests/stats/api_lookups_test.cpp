@@ -85,11 +85,17 @@ TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
     std::string accountId;
     Strings figures;
   } rows[] = {
-      {"LarkHunter", "LarkHunter", "account.3b7f8d46d541e7a78a3320f5d0c77cdd",
+      {"LarkHunter",
+       "LarkHunter",
+       "account.3b7f8d46d541e7a78a3320f5d0c77cdd",
        {"192", "13", "60", "325", "铂金 5", "2781"}},
-      {"quiet_fox", "quiet_fox", "account.237e86cfe659fa9e481f3708eb5a217c",
+      {"quiet_fox",
+       "quiet_fox",
+       "account.237e86cfe659fa9e481f3708eb5a217c",
        {"31", "0", "6", "14", "-", "-"}},
-      {"雪夜狼", "%E9%9B%AA%E5%A4%9C%E7%8B%BC", "account.ff07651246d590939e5835737fbb61af",
+      {"雪夜狼",
+       "%E9%9B%AA%E5%A4%9C%E7%8B%BC",
+       "account.ff07651246d590939e5835737fbb61af",
        {"1208", "143", "522", "4876", "钻石 1", "3498"}},
   };
   ASSERT_TRUE(storePubgApiKey(settingsFolder(), kKey));

@@ -53,8 +53,9 @@ TEST_F(HostileAnswersTest, ApiAnswersEndInTheirMessageOrFigures) {
 // The answer is cut at the service's cap, so its figures at the end are never read
 // (the whole of it parsed on the window's thread held the window for seconds).
 TEST_F(HostileAnswersTest, AHugeServiceAnswerShowsNoFigures) {
-  testing::RawTestServer server(testing::byPath({{"/pubgx/ajax2",
-      testing::respond(testing::httpResponse(200, "OK", {}, testing::hugeServiceAnswer()))}}));
+  testing::RawTestServer server(testing::byPath(
+      {{"/pubgx/ajax2",
+        testing::respond(testing::httpResponse(200, "OK", {}, testing::hugeServiceAnswer()))}}));
   ProgramConstants constants = testing::linkConstants();
   constants.statsServiceHost = "127.0.0.1:" + std::to_string(server.port());
   constants.imageNetworkHost = "127.0.0.1:1";

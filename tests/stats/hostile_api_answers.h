@@ -60,9 +60,11 @@ struct HostileApiCase final {
 inline std::map<std::string, Route> plainPlayer() {
   return {
       {kHostileSearch, jsonAnswer(R"({"data":[{"type":"player","id":"account.hostile"}]})")},
-      {kHostileLifetime, jsonAnswer(lifetimeOf(R"("roundsPlayed":2,"wins":1,"top10s":1,"kills":3)"))},
+      {kHostileLifetime,
+       jsonAnswer(lifetimeOf(R"("roundsPlayed":2,"wins":1,"top10s":1,"kills":3)"))},
       {kHostileSeasons,
-       jsonAnswer(R"({"data":[{"type":"season","id":"season.current","attributes":{"isCurrentSeason":true}}]})")},
+       jsonAnswer(
+           R"({"data":[{"type":"season","id":"season.current","attributes":{"isCurrentSeason":true}}]})")},
       {kHostileRanked, jsonAnswer(R"({"data":{"attributes":{"rankedGameModeStats":{}}}})")},
   };
 }
@@ -79,27 +81,39 @@ inline std::vector<HostileApiCase> hostileApiCases() {
     return routes;
   };
   cases.push_back({"a 16 MiB lifetime answer of empty objects",
-                   with(kHostileLifetime, jsonAnswer(emptyObjects(kLargestExchangeAnswer))), kUnreachableMessage, {}});
+                   with(kHostileLifetime, jsonAnswer(emptyObjects(kLargestExchangeAnswer))),
+                   kUnreachableMessage,
+                   {}});
   cases.push_back({"a 16 MiB ranked answer of empty objects",
-                   with(kHostileRanked, jsonAnswer(emptyObjects(kLargestExchangeAnswer))), kUnreachableMessage, {}});
+                   with(kHostileRanked, jsonAnswer(emptyObjects(kLargestExchangeAnswer))),
+                   kUnreachableMessage,
+                   {}});
   cases.push_back({"a 1 MB season list of 500k entries",
-                   with(kHostileSeasons, jsonAnswer(emptyObjects(1000 * 1000))), kUnreachableMessage, {}});
+                   with(kHostileSeasons, jsonAnswer(emptyObjects(1000 * 1000))),
+                   kUnreachableMessage,
+                   {}});
   cases.push_back({"a season list of 150k entries, under the cap",
-                   with(kHostileSeasons, jsonAnswer(emptyObjects(450 * 1024))), "",
+                   with(kHostileSeasons, jsonAnswer(emptyObjects(450 * 1024))),
+                   "",
                    {"12", "6", "6", "18", "-", "-"}});
-  cases.push_back({"a redirect that would choose where the key goes",
-                   with(kHostileSearch, respond(httpResponse(302, "Found",
-                                                             {"Location: /internal/admin?steal=1"}, ""))),
-                   kUnreachableMessage, {}});
+  cases.push_back(
+      {"a redirect that would choose where the key goes",
+       with(kHostileSearch,
+            respond(httpResponse(302, "Found", {"Location: /internal/admin?steal=1"}, ""))),
+       kUnreachableMessage,
+       {}});
   cases.push_back({"numbers no label can show",
                    with(kHostileLifetime,
-                        jsonAnswer(lifetimeOf(R"("roundsPlayed":1e308,"wins":1e308,"top10s":-1e308,"kills":1e12)"))),
-                   "", {"-", "-", "-", "6000000000000", "-", "-"}});
+                        jsonAnswer(lifetimeOf(
+                            R"("roundsPlayed":1e308,"wins":1e308,"top10s":-1e308,"kills":1e12)"))),
+                   "",
+                   {"-", "-", "-", "6000000000000", "-", "-"}});
   cases.push_back({"a 429 whose reset is centuries away",
                    with(kHostileSearch,
                         respond(httpResponse(429, "Too Many Requests",
                                              {"X-RateLimit-Reset: 9223372036854775807"}, "{}"))),
-                   "查询太频繁，请3600秒后再试", {}});
+                   "查询太频繁，请3600秒后再试",
+                   {}});
   return cases;
 }
 

@@ -21,8 +21,7 @@ TEST(RequestUrl, NameGoesInExactlyAsTyped) {
     const char* squad;
   };
   const Row rows[] = {
-      {"LarkHunter",
-       "http://127.0.0.1:8080/pubgx/ajax2?callback=&nickname=LarkHunter&list=2&_=",
+      {"LarkHunter", "http://127.0.0.1:8080/pubgx/ajax2?callback=&nickname=LarkHunter&list=2&_=",
        "http://127.0.0.1:8080/pubgx/ajax2?callback=&nickname=LarkHunter"
        "&region=as&type=squad&season=2017-pre5&_="},
       {"", "http://127.0.0.1:8080/pubgx/ajax2?callback=&nickname=&list=2&_=",
@@ -42,7 +41,8 @@ TEST(RequestUrl, NameGoesInExactlyAsTyped) {
 }
 
 TEST(AvatarRule, CutsTheEscapedSmallAvatarName) {
-  const std::string prefix = R"("https:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/)";
+  const std::string prefix =
+      R"("https:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/)";
   const std::string hash = R"(3b\/3b7f8d46d541e7a78a3320f5d0c77cdd247659d5)";
   struct Row {
     const char* what;
@@ -59,12 +59,14 @@ TEST(AvatarRule, CutsTheEscapedSmallAvatarName) {
            hash + R"(.JPG"})",
        hash},
       {"plain slashes do not match",
-       R"({"avatar":"https://img.example.test/steamcommunity/public/images/avatars/3b/x.jpg"})", ""},
+       R"({"avatar":"https://img.example.test/steamcommunity/public/images/avatars/3b/x.jpg"})",
+       ""},
       {"http does not match",
        R"({"avatar":"http:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/3b\/x.jpg"})",
        ""},
       {"another host does not match",
-       R"({"avatar":"https:\/\/other.test\/steamcommunity\/public\/images\/avatars\/3b\/x.jpg"})", ""},
+       R"({"avatar":"https:\/\/other.test\/steamcommunity\/public\/images\/avatars\/3b\/x.jpg"})",
+       ""},
       {"no end marker", R"({"avatar":)" + prefix + hash + R"(.png"})", ""},
       {"end marker only before the start", R"(".jpg" )" + prefix + hash, ""},
       {"empty response", "", ""},
@@ -79,7 +81,8 @@ TEST(AvatarRule, CutsTheEscapedSmallAvatarName) {
 // The answer comes over plain HTTP: only a text of the image network's own form is
 // ever downloaded or opened; anything else counts as no avatar.
 TEST(AvatarRule, OnlyTheRealFormIsUsed) {
-  const std::string prefix = R"("https:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/)";
+  const std::string prefix =
+      R"("https:\/\/img.example.test\/steamcommunity\/public\/images\/avatars\/)";
   const std::string hex40 = "3b7f8d46d541e7a78a3320f5d0c77cdd247659d5";
   struct Row {
     const char* what;
@@ -105,7 +108,8 @@ TEST(AvatarRule, OnlyTheRealFormIsUsed) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(isAvatarName(Text(row.cut)), row.used);
     const std::string response = R"({"avatar":)" + prefix + row.cut + R"(.jpg"})";
-    EXPECT_EQ(checkedAvatarHash(Text(response), testConstants()), row.used ? Text(row.cut) : Text());
+    EXPECT_EQ(checkedAvatarHash(Text(response), testConstants()),
+              row.used ? Text(row.cut) : Text());
   }
 }
 

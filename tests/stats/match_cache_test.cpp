@@ -61,7 +61,7 @@ TEST_F(MatchCacheFile, SummariesComeBackAsTheyWereKept) {
   MatchCache cache;
   cache.add("m1", "account.a", summary(1));
   cache.add("m1", "account.b", summary(7));  // the same match, another player
-  MatchSummary sparse;  // what an answer did not hold stays empty
+  MatchSummary sparse;                       // what an answer did not hold stays empty
   sparse.mapName = "Fantasy_Main";
   cache.add("m2", "account.a", sparse);
   ASSERT_TRUE(cache.write(dataFolder()));
@@ -118,7 +118,8 @@ TEST_F(MatchCacheFile, BoundedTheOldestDroppedFirst) {
   // Long ids reach the byte bound before the count.
   MatchCache wide;
   const std::string account(128, 'a');
-  for (int n = 0; n < 2000; ++n) wide.add(std::string(100, 'm') + std::to_string(n), account, summary(1));
+  for (int n = 0; n < 2000; ++n)
+    wide.add(std::string(100, 'm') + std::to_string(n), account, summary(1));
   EXPECT_LT(wide.size(), 2000u);
   ASSERT_TRUE(wide.write(dataFolder()));
   EXPECT_LE(fs::file_size(file("match-summaries.txt")), kMaxMatchCacheBytes);
@@ -145,17 +146,19 @@ TEST_F(MatchCacheFile, ATornOrDamagedFileIsReadAsFarAsItIsWhole) {
        whole.substr(0, lastLine) + std::string(whole.size() - lastLine - 1, '\0') + "\n", 3},
       {"a line of garbage in the middle",
        whole.substr(0, lastLine) + "\xff\xfe garbage\t\t\n" + whole.substr(lastLine), 4},
-      {"a number no label can show", whole + matchId(9) + "\taccount.a\t1\tA\tB\tC\t1e999\t2\t3\t4\t5\n",
-       4},
+      {"a number no label can show",
+       whole + matchId(9) + "\taccount.a\t1\tA\tB\tC\t1e999\t2\t3\t4\t5\n", 4},
       {"a climbing id", whole + "..\taccount.a\t1\tA\tB\tC\t1\t2\t3\t4\t5\n", 4},
       {"a field too many", whole + matchId(9) + "\taccount.a\t1\tA\tB\tC\t1\t2\t3\t4\t5\t6\n", 4},
-      {"CR LF line ends", [&] {
+      {"CR LF line ends",
+       [&] {
          std::string crlf;
          for (const char c : whole) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
          return crlf;
        }(),
        4},
-      {"another format's first line", "larkbox match summaries 2\n" + whole.substr(whole.find('\n') + 1), 0},
+      {"another format's first line",
+       "larkbox match summaries 2\n" + whole.substr(whole.find('\n') + 1), 0},
       {"larger than any file written", whole + std::string(kMaxMatchCacheBytes, '#'), 0},
   };
   for (const auto& row : rows) {

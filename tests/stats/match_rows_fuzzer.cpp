@@ -28,7 +28,8 @@ namespace {
 bool madeOf(const std::string& text, const char* punctuation, std::size_t longest) {
   if (text.empty() || text.size() > longest) return false;
   for (const char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c)) && std::string(punctuation).find(c) == std::string::npos)
+    if (!std::isdigit(static_cast<unsigned char>(c)) &&
+        std::string(punctuation).find(c) == std::string::npos)
       return false;
   }
   return true;
@@ -54,14 +55,16 @@ bool rowIsShowable(const MatchRow& row) {
     }
     return text.size() <= 2 * 40 + 1;
   };
-  return dashOr(row.time, [](const std::string& t) {
-           return t.size() == 11 && madeOf(t, "-: ", 11) && t[2] == '-' && t[5] == ' ' &&
-                  t[8] == ':';
-         }) &&
+  return dashOr(row.time,
+                [](const std::string& t) {
+                  return t.size() == 11 && madeOf(t, "-: ", 11) && t[2] == '-' && t[5] == ' ' &&
+                         t[8] == ':';
+                }) &&
          dashOr(row.map, word) && dashOr(row.mode, word) &&
-         dashOr(row.place, [](const std::string& t) {
-           return t.size() > 3 && t[0] == '#' && madeOf(t.substr(1), "/", 9);
-         }) &&
+         dashOr(row.place,
+                [](const std::string& t) {
+                  return t.size() > 3 && t[0] == '#' && madeOf(t.substr(1), "/", 9);
+                }) &&
          dashOr(row.kills, isNumberText) && dashOr(row.damage, isNumberText) &&
          dashOr(row.survived, [](const std::string& t) { return madeOf(t, ":", 8); });
 }

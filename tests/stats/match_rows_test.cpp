@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "match_rows_testing.h"
 #include "stats/match_list.h"
 #include "stats/match_rows.h"
 #include "stats/match_summary.h"
 #include "stats/ranked_tier.h"
-#include "match_rows_testing.h"
 #include "text/gbk.h"
 
 namespace larkbox {
@@ -72,15 +72,27 @@ TEST(MatchRows, MapNames) {
     const char* api;
     const char* shown;  // UTF-8
   } rows[] = {
-      {"Baltic_Main", "艾伦格"},   {"Erangel_Main", "艾伦格"}, {"Desert_Main", "米拉玛"},
-      {"Savage_Main", "萨诺"},     {"DihorOtok_Main", "维寒迪"}, {"Summerland_Main", "卡拉金"},
-      {"Chimera_Main", "帕拉莫"},  {"Tiger_Main", "泰戈"},     {"Kiki_Main", "帝斯顿"},
-      {"Heaven_Main", "褐湾"},     {"Neon_Main", "荣都"},      {"Range_Main", "训练场"},
+      {"Baltic_Main", "艾伦格"},
+      {"Erangel_Main", "艾伦格"},
+      {"Desert_Main", "米拉玛"},
+      {"Savage_Main", "萨诺"},
+      {"DihorOtok_Main", "维寒迪"},
+      {"Summerland_Main", "卡拉金"},
+      {"Chimera_Main", "帕拉莫"},
+      {"Tiger_Main", "泰戈"},
+      {"Kiki_Main", "帝斯顿"},
+      {"Heaven_Main", "褐湾"},
+      {"Neon_Main", "荣都"},
+      {"Range_Main", "训练场"},
       // Unknown maps: the API's name without a trailing "_Main".
-      {"Fantasy_Main", "Fantasy"}, {"Main_Street", "Main_Street"}, {"_Main", "_Main"},
+      {"Fantasy_Main", "Fantasy"},
+      {"Main_Street", "Main_Street"},
+      {"_Main", "_Main"},
       {"baltic_main", "baltic_main"},
       // What no label should show.
-      {"", "-"}, {"Baltic Main", "-"}, {"a\tb", "-"},
+      {"", "-"},
+      {"Baltic Main", "-"},
+      {"a\tb", "-"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.api);
@@ -126,9 +138,9 @@ TEST(MatchRows, PlacesKillsDamageAndTimeSurvived) {
     int teams;
     const char* shown;
   } places[] = {
-      {1, 25, "#1/25"}, {100, 100, "#100/100"}, {999, 1000, "#999/1000"}, {0, 25, "-"},
-      {1000, 1000, "-"}, {2.5, 25, "-"},        {-1, 25, "-"},           {std::nullopt, 25, "-"},
-      {3, 0, "-"},
+      {1, 25, "#1/25"}, {100, 100, "#100/100"},  {999, 1000, "#999/1000"},
+      {0, 25, "-"},     {1000, 1000, "-"},       {2.5, 25, "-"},
+      {-1, 25, "-"},    {std::nullopt, 25, "-"}, {3, 0, "-"},
   };
   for (const auto& row : places) {
     SCOPED_TRACE(row.shown);
@@ -139,9 +151,8 @@ TEST(MatchRows, PlacesKillsDamageAndTimeSurvived) {
     std::optional<double> seconds;
     const char* shown;
   } survived[] = {
-      {0, "0:00"},       {7.99, "0:07"},  {59.5, "0:59"},       {60, "1:00"},
-      {3665, "61:05"},   {86400, "1440:00"}, {86400.5, "-"},    {-0.5, "-"},
-      {std::nullopt, "-"},
+      {0, "0:00"},        {7.99, "0:07"}, {59.5, "0:59"}, {60, "1:00"},        {3665, "61:05"},
+      {86400, "1440:00"}, {86400.5, "-"}, {-0.5, "-"},    {std::nullopt, "-"},
   };
   for (const auto& row : survived) {
     SCOPED_TRACE(row.shown);
@@ -155,8 +166,11 @@ TEST(MatchRows, PlacesKillsDamageAndTimeSurvived) {
     const char* shownKills;
     const char* shownDamage;
   } numbers[] = {
-      {0, 0.49, "0", "0"},       {12, 99.5, "12", "100"},    {2.5, 1e12, "2.5", "1000000000000"},
-      {1e14, 1e14, "-", "-"},    {std::nullopt, std::nullopt, "-", "-"},
+      {0, 0.49, "0", "0"},
+      {12, 99.5, "12", "100"},
+      {2.5, 1e12, "2.5", "1000000000000"},
+      {1e14, 1e14, "-", "-"},
+      {std::nullopt, std::nullopt, "-", "-"},
   };
   for (const auto& row : numbers) {
     SCOPED_TRACE(row.shownDamage);
@@ -195,8 +209,8 @@ std::string matchAnswer(const AnswerParts& parts) {
   };
   for (int i = 0; i < parts.otherParticipants; ++i) {
     add(R"({"type":"participant","id":"p)" + std::to_string(i) +
-        R"(","attributes":{"stats":{"name":"other","playerId":"account.other)" +
-        std::to_string(i) + R"(","kills":9,"winPlace":2}}})");
+        R"(","attributes":{"stats":{"name":"other","playerId":"account.other)" + std::to_string(i) +
+        R"(","kills":9,"winPlace":2}}})");
   }
   add(R"({"type":"asset","id":"a1","attributes":{"URL":"https://example.invalid/t.json"}})");
   add(R"({"type":"participant","id":"me","attributes":{"stats":{"name":"LarkHunter",)"
@@ -289,8 +303,8 @@ TEST(CurrentRank, TheBestCurrentTierWithItsPoints) {
   };
   const auto mode = [](const char* name, const char* tier, const char* subTier,
                        const char* points) {
-    return std::string("\"") + name + R"(":{"currentTier":{"tier":")" + tier +
-           R"(","subTier":)" + subTier + R"(},"currentRankPoint":)" + points +
+    return std::string("\"") + name + R"(":{"currentTier":{"tier":")" + tier + R"(","subTier":)" +
+           subTier + R"(},"currentRankPoint":)" + points +
            R"(,"bestTier":{"tier":"Master","subTier":"1"},"bestRankPoint":4800})";
   };
   const struct {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "match_rows_testing.h"
 #include "stats/match_list.h"
 #include "stats/match_rows.h"
 #include "stats/ranked_tier.h"
-#include "match_rows_testing.h"
 #include "text/gbk.h"
-#include "tools/stand_in_answers/api_fixtures.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
+#include "tools/stand_in_answers/api_fixtures.h"
 #include "web/tls_trust.h"
 #include "web/transfer.h"
 
@@ -134,8 +134,7 @@ TEST_F(MatchService, MatchesNeedNoKeyCostNoBudgetAndComeGzipped) {
   // Still the media type is checked, and unknown ids are 404.
   EXPECT_EQ(get(path, {}).status, 415);
   EXPECT_EQ(get(matchPath("steam", "no-such-match"), unkeyed()).status, 404);
-  EXPECT_EQ(get(matchPath("kakao", "3f9a1c52-6b7e-4d21-9a0c-8e5f4b2d7c61"), unkeyed()).status,
-            404);
+  EXPECT_EQ(get(matchPath("kakao", "3f9a1c52-6b7e-4d21-9a0c-8e5f4b2d7c61"), unkeyed()).status, 404);
 }
 
 TEST_F(MatchService, TheSlowPlayersMatchesTakeTheirTime) {

@@ -24,15 +24,16 @@ class PubgApiExchangeTest : public ::testing::Test {
   void TearDown() override { setTrustedCaFile(""); }
 
   static PubgApiAccess access(const TlsFront& tls) {
-    return PubgApiAccess{Text("127.0.0.1:" + std::to_string(tls.port())), Text(kKey), Text("steam")};
+    return PubgApiAccess{Text("127.0.0.1:" + std::to_string(tls.port())), Text(kKey),
+                         Text("steam")};
   }
 };
 
 // The API is asked with the agent, the key and the media type, and nothing of the
 // default lines the old service's requests carry.
 TEST_F(PubgApiExchangeTest, ARequestCarriesTheKeyAndTheMediaTypeOnly) {
-  RawTestServer server(byPath({{"/shards/steam/seasons",
-                                respond(httpResponse(200, "OK", {}, R"({"data":[]})"))}}));
+  RawTestServer server(
+      byPath({{"/shards/steam/seasons", respond(httpResponse(200, "OK", {}, R"({"data":[]})"))}}));
   const TlsFront tls(server.port());
   ASSERT_TRUE(tls.ready()) << testing::kNoTlsFront;
   const ApiAnswer answer =

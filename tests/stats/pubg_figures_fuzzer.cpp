@@ -32,7 +32,9 @@ bool isShownNumber(const std::string& figure) {
          std::fabs(value) <= kLargestFigure;
 }
 
-bool isFigure(const Text& figure) { return figure.str() == kNoFigure || isShownNumber(figure.str()); }
+bool isFigure(const Text& figure) {
+  return figure.str() == kNoFigure || isShownNumber(figure.str());
+}
 
 }  // namespace
 

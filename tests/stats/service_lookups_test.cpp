@@ -10,25 +10,25 @@
 #include <vector>
 
 #include "stats/figure_rows.h"
-#include "tools/stand_in_answers/service_answers.h"
 #include "tests/opened_urls.h"
 #include "tests/stand_in_program.h"
-#include "tests/stats/stand_in_services.h"
 #include "tests/stats/lookup_test_support.h"
+#include "tests/stats/stand_in_services.h"
+#include "tools/stand_in_answers/service_answers.h"
 #include "web/exchange_limits.h"
 
 namespace larkbox {
 namespace {
 
-using testing::ServiceStandIn;
-using testing::StandInProgram;
 using testing::figureCaptions;
 using testing::kDefaultAvatar;
 using testing::kNoFigures;
+using testing::ServiceStandIn;
+using testing::StandInProgram;
 using Strings = std::vector<std::string>;
 
-const Strings kLarkHunterOverview = {"152", "9", "47", "312", "37", "1834.52",
-                                     "2017-12-03 21:14:08"};
+const Strings kLarkHunterOverview = {
+    "152", "9", "47", "312", "37", "1834.52", "2017-12-03 21:14:08"};
 const Strings kQuietFoxOverview = {"31", "0", "6", "14", "412", "1203.75", "2017-12-02 09:41:55"};
 const Strings kLarkHunterSquad = {"64", "23", "5", "9", "2.5"};
 const Strings kQuietFoxSquad = {"12", "2", "0", "2", "0.3333333333333"};
@@ -89,9 +89,10 @@ TEST_F(ServiceLookUpsTest, AnOverviewFillsTheSevenFiguresAndTheAvatar) {
     const std::vector<testing::SeenRequest> requests = service_.statisticsRequests();
     ASSERT_EQ(requests.size(), asked + 1);
     EXPECT_EQ(requests.back().path, "/pubgx/ajax2");
-    EXPECT_EQ(requests.back().query,
-              (tools::QueryItems{
-                  {"callback", ""}, {"nickname", utf8ToGbk(row.name).str()}, {"list", "2"}, {"_", ""}}));
+    EXPECT_EQ(
+        requests.back().query,
+        (tools::QueryItems{
+            {"callback", ""}, {"nickname", utf8ToGbk(row.name).str()}, {"list", "2"}, {"_", ""}}));
     EXPECT_EQ(service_.avatarRequests().back().path, kAvatarFolder + row.hash + "_full.jpg");
   }
 }
@@ -175,16 +176,17 @@ TEST_F(ServiceLookUpsTest, TheSquadLookUpKeepsTheOverviewAndTheAvatar) {
 TEST_F(ServiceLookUpsTest, TheNameGoesIntoTheQueryUnchanged) {
   StandInProgram program(constants());
   ASSERT_TRUE(program.lookUp("a b&c中"));
-  EXPECT_EQ(service_.statisticsRequests().back().query,
-            (tools::QueryItems{{"callback", ""}, {"nickname", "a b"}, {"c\xD6\xD0", ""},
-                               {"list", "2"}, {"_", ""}}));
+  EXPECT_EQ(
+      service_.statisticsRequests().back().query,
+      (tools::QueryItems{
+          {"callback", ""}, {"nickname", "a b"}, {"c\xD6\xD0", ""}, {"list", "2"}, {"_", ""}}));
   EXPECT_EQ(figureCaptions(program.window, kOverviewFigures), kNoFigures);
 
   StandInProgram atStart(constants());
   ASSERT_TRUE(atStart.click(ControlId::Avatar));
-  EXPECT_EQ(gbkToUtf8(Text(*tools::queryValue(service_.statisticsRequests().back().query,
-                                              "nickname"))),
-            "请输入游戏ID点击头像查询...");
+  EXPECT_EQ(
+      gbkToUtf8(Text(*tools::queryValue(service_.statisticsRequests().back().query, "nickname"))),
+      "请输入游戏ID点击头像查询...");
 }
 
 TEST_F(ServiceLookUpsTest, TheDefaultAvatarAtStart) {
@@ -217,7 +219,6 @@ TEST_F(ServiceLookUpsTest, TheDefaultAvatarAtStart) {
   }
 }
 
-
 // The answer arrives over plain HTTP, so its avatar text is distrusted: only the image
 // network's own form is downloaded and opened; anything else counts as no avatar.
 TEST_F(ServiceLookUpsTest, TheAvatarTextIsCheckedBeforeItIsUsed) {
@@ -236,10 +237,11 @@ TEST_F(ServiceLookUpsTest, TheAvatarTextIsCheckedBeforeItIsUsed) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const std::string body = "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":7},"
-                             "\"avatar\":\"https:\\/\\/" + service_.imageHost() +
-                             "\\/steamcommunity\\/public\\/images\\/avatars\\/" +
-                             row.avatarText + ".jpg\"}}})";
+    const std::string body =
+        "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":7},"
+        "\"avatar\":\"https:\\/\\/" +
+        service_.imageHost() + "\\/steamcommunity\\/public\\/images\\/avatars\\/" + row.avatarText +
+        ".jpg\"}}})";
     testing::RawTestServer crafted(testing::byPath(
         {{"/pubgx/ajax2", testing::respond(testing::httpResponse(200, "OK", {}, body))}}));
     ProgramConstants craftedConstants = constants();
@@ -258,10 +260,13 @@ TEST_F(ServiceLookUpsTest, TheAvatarTextIsCheckedBeforeItIsUsed) {
 // The service may move a look-up only within its own host and port: a redirect to
 // another port (a local admin page, say) is not followed.
 TEST_F(ServiceLookUpsTest, NoRedirectToAnotherPortIsFollowed) {
-  testing::RawTestServer admin(testing::byPath({{"/admin", testing::respond(testing::httpResponse(
-      200, "OK", {}, "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})"))}}));
-  testing::RawTestServer moving(testing::byPath({{"/pubgx/ajax2",
-      testing::respond(testing::httpResponse(302, "Found", {"Location: " + admin.url("/admin")}, ""))}}));
+  testing::RawTestServer admin(testing::byPath(
+      {{"/admin",
+        testing::respond(testing::httpResponse(
+            200, "OK", {}, "({\"data\":{\"detail\":{\"baseInfo\":{\"RoundsPlayed\":99}}}})"))}}));
+  testing::RawTestServer moving(testing::byPath(
+      {{"/pubgx/ajax2", testing::respond(testing::httpResponse(
+                            302, "Found", {"Location: " + admin.url("/admin")}, ""))}}));
   ProgramConstants moved = constants();
   moved.statsServiceHost = "127.0.0.1:" + std::to_string(moving.port());
   StandInProgram program(moved);

@@ -83,9 +83,8 @@ void Holds::release() {
 
 void Holds::waitWhileHeld(const std::string& name) {
   std::unique_lock lock(mutex_);
-  released_.wait(lock, [&] {
-    return !all_ && std::find(names_.begin(), names_.end(), name) == names_.end();
-  });
+  released_.wait(
+      lock, [&] { return !all_ && std::find(names_.begin(), names_.end(), name) == names_.end(); });
 }
 
 ServiceStandIn::ServiceStandIn()
@@ -101,7 +100,8 @@ ServiceStandIn::ServiceStandIn()
       statistics_(
           [this](Socket socket, const std::string& raw) {
             const SeenRequest request = seenRequest(raw);
-            if (request.path != tools::kStatisticsPath) return send(socket, tools::notFoundAnswer());
+            if (request.path != tools::kStatisticsPath)
+              return send(socket, tools::notFoundAnswer());
             const std::string* name = tools::queryValue(request.query, "nickname");
             statisticsHolds_.waitWhileHeld(name != nullptr ? *name : std::string());
             return send(socket, tools::statisticsAnswer(request.target, imageHost()));
@@ -122,7 +122,9 @@ std::vector<SeenRequest> ServiceStandIn::statisticsRequests() const {
   return seen(statistics_.requests());
 }
 
-std::vector<SeenRequest> ServiceStandIn::avatarRequests() const { return seen(avatars_.requests()); }
+std::vector<SeenRequest> ServiceStandIn::avatarRequests() const {
+  return seen(avatars_.requests());
+}
 
 void ServiceStandIn::releaseHeld() {
   statisticsHolds_.release();
@@ -136,7 +138,8 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
             tools::ApiRequest request;
             request.method = raw.substr(0, raw.find(' '));
             request.target = requestTarget(raw);
-            request.path = tools::decodedQueryPart(request.target.substr(0, request.target.find('?')));
+            request.path =
+                tools::decodedQueryPart(request.target.substr(0, request.target.find('?')));
             request.playerNames = tools::playerNamesOf(request.target);
             for (const std::string& line : headerLines(raw)) {
               const std::size_t colon = line.find(':');
@@ -155,7 +158,8 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
             }
             std::vector<std::string> lines = {"Content-Type: application/vnd.api+json"};
             for (const auto& [name, value] : answer.headers) lines.push_back(name + ": " + value);
-            sendAll(socket, httpResponse(answer.status, reasonOf(answer.status), lines, answer.body));
+            sendAll(socket,
+                    httpResponse(answer.status, reasonOf(answer.status), lines, answer.body));
             return After::Close;
           },
           Connections::EachOnItsOwn),

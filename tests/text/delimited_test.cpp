@@ -25,13 +25,13 @@ TEST(TextBetween, Table) {
       {"a[b]c", "[", "]", none, fold, "b"},
       {"a[b]c", "[", "x", none, fold, ""},
       {"a[b]c", "x", "]", none, fold, ""},
-      {"a[]c", "[", "]", none, fold, ""},           // markers back to back
-      {"]a[", "[", "]", none, fold, ""},            // end marker only before the start
-      {"[a][b]", "[", "]", none, fold, "a"},        // first start, first end after it
+      {"a[]c", "[", "]", none, fold, ""},     // markers back to back
+      {"]a[", "[", "]", none, fold, ""},      // end marker only before the start
+      {"[a][b]", "[", "]", none, fold, "a"},  // first start, first end after it
       {"[a][b]", "[", "]", 3, fold, "b"},
       {"[a][b]", "[", "]", 0, fold, "a"},
       {"<A>x</a>", "<a>", "</A>", none, fold, "x"},  // markers ignore ASCII case...
-      {"<A>x</a>", "<a>", "</A>", none, exact, ""},    // ...unless asked not to
+      {"<A>x</a>", "<a>", "</A>", none, exact, ""},  // ...unless asked not to
       {"<a>x</a>", "<a>", "</a>", none, exact, "x"},
       // The placeholder stands for a double quote, in either marker.
       {"name=\"abc\";", concatText({"name=", quote}), quote, none, fold, "abc"},
@@ -58,8 +58,10 @@ TEST(HeaderValue, Table) {
       {"no colon here", ""},
       {"Name:", ""},
       {"Name:   ", ""},
-      {"Host:\xA1\xA1" "example \xA1\xA1", "example"},
-      {"X:\tv\r", "\tv\r"},            // tab and carriage return are kept
+      {"Host:\xA1\xA1"
+       "example \xA1\xA1",
+       "example"},
+      {"X:\tv\r", "\tv\r"},  // tab and carriage return are kept
       {":v", "v"},
       {"", ""},
   };
@@ -75,12 +77,7 @@ TEST(CookieName, Table) {
     Text expected;
   };
   const std::vector<Row> rows = {
-      {" sid =abc", "sid"},
-      {"flag", "flag"},
-      {"=x", ""},
-      {"a=b=c", "a"},
-      {"  ", ""},
-      {"", ""},
+      {" sid =abc", "sid"}, {"flag", "flag"}, {"=x", ""}, {"a=b=c", "a"}, {"  ", ""}, {"", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.entry.str());

@@ -19,10 +19,10 @@ TEST(Gbk, RoundTrips) {
   const std::vector<Row> rows = {
       {"", "", u""},
       {"abc 123", "abc 123", u"abc 123"},
-      {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},      // 中文
+      {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},     // 中文
       {"#\xD2\xFD\xBA\xC5", "#\xE5\xBC\x95\xE5\x8F\xB7", u"#\u5F15\u53F7"},  // #引号
-      {"\xA1\xA1", "\xE3\x80\x80", u"\u3000"},                                // ideographic space
-      {"\xA3\xB8\xA3\xB0", "\xEF\xBC\x98\xEF\xBC\x90", u"\uFF18\uFF10"},      // full-width 80
+      {"\xA1\xA1", "\xE3\x80\x80", u"\u3000"},                               // ideographic space
+      {"\xA3\xB8\xA3\xB0", "\xEF\xBC\x98\xEF\xBC\x90", u"\uFF18\uFF10"},     // full-width 80
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.utf8);
@@ -35,14 +35,20 @@ TEST(Gbk, RoundTrips) {
 
 TEST(Gbk, WhatCannotBeConvertedBecomesAQuestionMark) {
   // A character GBK cannot hold (an emoji), as UTF-8 and as a UTF-16 surrogate pair.
-  EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80" "b"), Text("a?b"));
+  EXPECT_EQ(utf8ToGbk("a\xF0\x9F\x98\x80"
+                      "b"),
+            Text("a?b"));
   EXPECT_EQ(utf16ToGbk(u"a\U0001F600b"), Text("a?b"));
   // Broken input.
-  EXPECT_EQ(utf8ToGbk("a\xFF" "b"), Text("a?b"));
+  EXPECT_EQ(utf8ToGbk("a\xFF"
+                      "b"),
+            Text("a?b"));
   EXPECT_EQ(utf8ToGbk("a\xE4\xB8"), Text("a?"));  // cut off at the end
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
   EXPECT_EQ(utf16ToGbk(lone), Text("a?b"));
-  EXPECT_EQ(gbkToUtf8("\xFF" "a"), "?a");
+  EXPECT_EQ(gbkToUtf8("\xFF"
+                      "a"),
+            "?a");
   EXPECT_EQ(gbkToUtf8("a\xB0"), "a?");  // a lead byte that ends the text
   EXPECT_EQ(gbkToUtf16("a\xB0"), u"a?");
   // A zero byte cannot enter a Text: the text ends before it.

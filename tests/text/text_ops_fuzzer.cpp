@@ -156,10 +156,14 @@ int readInt(const uint8_t* p, uint8_t flags, int which) {
   // Now and then an extreme value, to reach the overflow edges.
   if ((flags >> (6 + which)) & 1) {
     switch (raw & 3) {
-      case 0: return INT32_MAX;
-      case 1: return INT32_MIN;
-      case 2: return -1;
-      default: return raw;
+      case 0:
+        return INT32_MAX;
+      case 1:
+        return INT32_MIN;
+      case 2:
+        return -1;
+      default:
+        return raw;
     }
   }
   return raw % 64;  // mostly small, so positions land inside the texts
@@ -179,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rest.remove_prefix(soughtLength);
   const std::size_t zero = rest.find('\0');
   const std::string_view body = rest.substr(0, zero);
-  const Text replacement(zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1));
+  const Text replacement(zero == std::string_view::npos ? std::string_view()
+                                                        : rest.substr(zero + 1));
   std::string repeated;
   for (int i = 0; i < repeat && repeated.size() < 8192; ++i) repeated += body;
   const Text text(repeated);
@@ -223,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Text right = textRight(text, a);
   check(right.length() <= std::max(a, 0) && s.ends_with(right.view()));
   const Text mid = textMid(text, a, b);
-  check(mid.empty() || (a >= 1 && s.substr(static_cast<std::size_t>(a - 1)).starts_with(mid.view())));
+  check(mid.empty() ||
+        (a >= 1 && s.substr(static_cast<std::size_t>(a - 1)).starts_with(mid.view())));
   const Bytes bytes = bytesLeft(Bytes(std::string(rest)), a);
   check(bytes.size() <= std::max(a, 0));
 

@@ -70,22 +70,46 @@ TEST(FindText, Table) {
       // Only A-Z fold: '@' and '[' sit next to the letters but are not letters.
       {"@[", "`{", std::nullopt, kIgnore, -1},
       // A match never begins on the second byte of a double-byte character.
-      {"\xB0" "a", "a", std::nullopt, kExact, -1},
-      {"\xB0" "a" "a", "a", std::nullopt, kExact, 3},
-      {"\xB0" "A" "a", "a", std::nullopt, kIgnore, 3},
+      {"\xB0"
+       "a",
+       "a", std::nullopt, kExact, -1},
+      {"\xB0"
+       "a"
+       "a",
+       "a", std::nullopt, kExact, 3},
+      {"\xB0"
+       "A"
+       "a",
+       "a", std::nullopt, kIgnore, 3},
       {"\xB0\xB1\xB2", "\xB1\xB2", std::nullopt, kExact, -1},
       {"\xB0\xB1\xB1\xB2", "\xB1\xB2", std::nullopt, kExact, 3},
-      {"\xB0" "ab", "ab", std::nullopt, kExact, -1},
+      {"\xB0"
+       "ab",
+       "ab", std::nullopt, kExact, -1},
       // Alignment counts from the region start: a start on a trail byte makes it a
       // unit of its own.
-      {"\xB0" "a" "a", "a", 2, kExact, 2},
+      {"\xB0"
+       "a"
+       "a",
+       "a", 2, kExact, 2},
       {"\xB0\xB1\xB2", "\xB1\xB2", 2, kExact, 2},
       // Trail bytes fold under ignoreCase too.
-      {"\xB0" "A", "\xB0" "a", std::nullopt, kIgnore, 1},
-      {"\xB0" "A", "\xB0" "a", std::nullopt, kExact, -1},
+      {"\xB0"
+       "A",
+       "\xB0"
+       "a",
+       std::nullopt, kIgnore, 1},
+      {"\xB0"
+       "A",
+       "\xB0"
+       "a",
+       std::nullopt, kExact, -1},
       // A lead byte that ends the text is a unit of its own; nothing reads past it.
       {"ab\xB0", "\xB0", std::nullopt, kExact, 3},
-      {"a\xB0", "\xB0" "x", std::nullopt, kExact, -1},
+      {"a\xB0",
+       "\xB0"
+       "x",
+       std::nullopt, kExact, -1},
       {"\xB0\xB1\xB2", "\xB2", std::nullopt, kExact, 3},
   };
   for (const FindRow& row : rows) {
@@ -98,10 +122,16 @@ TEST(FindText, ManyCandidatesOnTrailBytesStillFindTheAlignedMatch) {
   // Every "a" but the last is a trail byte, so the fast candidate search keeps
   // landing off a character boundary and the search must switch strategies.
   std::string hay;
-  for (int i = 0; i < 20000; ++i) hay += "\xB0" "a";
+  for (int i = 0; i < 20000; ++i)
+    hay +=
+        "\xB0"
+        "a";
   EXPECT_EQ(findText(Text(hay), "a"), -1);
   EXPECT_EQ(findText(Text(hay + "a"), "a"), 40001);
-  EXPECT_EQ(findText(Text(hay + "a\xB0" "a"), "a\xB0"), 40001);
+  EXPECT_EQ(findText(Text(hay + "a\xB0"
+                                "a"),
+                     "a\xB0"),
+            40001);
   EXPECT_EQ(findText(Text(hay + "A"), "a", std::nullopt, kIgnore), 40001);
   EXPECT_EQ(findText(Text(hay), "a", 2), 2);
 }
@@ -129,7 +159,9 @@ TEST(FindTextReverse, Table) {
       {"host", ":", kExact, -1},
       {"", ":", kExact, -1},
       {"aaa", "aa", kExact, 2},  // overlapping matches count
-      {"a\xB0" "a", "a", kExact, 1},
+      {"a\xB0"
+       "a",
+       "a", kExact, 1},
       {"\xB0:", ":", kExact, -1},
       {"AbAB", "ab", kIgnore, 3},
       {"AbAB", "ab", kExact, -1},
@@ -167,21 +199,33 @@ TEST(Cutting, LeftRightMidCountPlainBytes) {
       {textMid("abc", 1, 0), ""},
       {textMid("abc", 1, INT_MAX), "abc"},
       // Cutting ignores double-byte characters and may split one.
-      {textLeft("\xB0\xB1" "c", 1), "\xB0"},
-      {textMid("\xB0\xB1" "c", 2, 2), "\xB1" "c"},
+      {textLeft("\xB0\xB1"
+                "c",
+                1),
+       "\xB0"},
+      {textMid("\xB0\xB1"
+               "c",
+               2, 2),
+       "\xB1"
+       "c"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows[i].actual, rows[i].expected) << show(rows[i].actual);
   }
-  EXPECT_EQ(textLength("\xB0\xB1" "c"), 3);
+  EXPECT_EQ(textLength("\xB0\xB1"
+                       "c"),
+            3);
   EXPECT_EQ(textLength(""), 0);
 }
 
 TEST(ToLower, FoldsAsciiLettersOutsideDoubleByteCharacters) {
   EXPECT_EQ(toLower("ABC xyz 09@[`{"), Text("abc xyz 09@[`{"));
   // "A" after a lead byte is the second byte of a character and stays.
-  EXPECT_EQ(toLower("\xB0" "AZ"), Text("\xB0" "Az"));
+  EXPECT_EQ(toLower("\xB0"
+                    "AZ"),
+            Text("\xB0"
+                 "Az"));
   EXPECT_EQ(toLower("Q\xB0"), Text("q\xB0"));
   EXPECT_EQ(toLower(""), Text());
 }
@@ -198,14 +242,22 @@ TEST(ToInteger, Table) {
       {"", 0},
       {"-42", -42},
       {"+7", 7},
-      {"\xA3\xAD\xA3\xB5", -5},             // full-width minus, full-width 5
-      {"\xA3\xAB" "3", 3},                  // full-width plus
-      {"\xA1\xA1\xA1\xA1" "9", 9},          // ideographic spaces are skipped
+      {"\xA3\xAD\xA3\xB5", -5},  // full-width minus, full-width 5
+      {"\xA3\xAB"
+       "3",
+       3},  // full-width plus
+      {"\xA1\xA1\xA1\xA1"
+       "9",
+       9},  // ideographic spaces are skipped
       {"\t\n\v\f\r 15", 15},
       {"+-3", 0},
       {"- 3", 0},
-      {"1\xA3\xB2" "3", 123},               // half- and full-width digits mixed
-      {"\xB0" "5", 0},                      // a "5" that is a trail byte is no digit
+      {"1\xA3\xB2"
+       "3",
+       123},  // half- and full-width digits mixed
+      {"\xB0"
+       "5",
+       0},  // a "5" that is a trail byte is no digit
       {"8\xB0", 8},
       {"007", 7},
       {"2147483647", INT_MAX},
@@ -229,7 +281,9 @@ TEST(Spaces, TrimAndRemove) {
   const std::vector<Row> rows = {
       {"  a b  ", "a b", "ab"},
       {"\tab\r", "\tab\r", "\tab\r"},  // tab and carriage return are not spaces
-      {"\xA1\xA1" "ab", "ab", "ab"},
+      {"\xA1\xA1"
+       "ab",
+       "ab", "ab"},
       {"a\xA1\xA1", "a", "a"},
       {" \xA1\xA1 ", "", ""},
       {"", "", ""},
@@ -270,33 +324,50 @@ TEST(ReplaceText, Table) {
       {"a,b,c", ",", ";", -3, all, kExact, "a;b;c"},
       {"a,b,c", ",", ";", all, 1, kExact, "a;b,c"},
       {"a,b,c,d", ",", ";", 3, 1, kExact, "a,b;c,d"},
-      {"a,b,c", ",", ";", all, 0, kExact, "a,b,c"},     // a count of 0 replaces nothing
+      {"a,b,c", ",", ";", all, 0, kExact, "a,b,c"},  // a count of 0 replaces nothing
       {"a,b,c", ",", ";", all, 5, kExact, "a;b;c"},
-      {"a,b,c", ",", ";", all, -1, kExact, "a;b;c"},    // a negative count is no limit
-      {"a,b,c", ",", ";", 6, all, kExact, "a,b,c"},     // start beyond the end
+      {"a,b,c", ",", ";", all, -1, kExact, "a;b;c"},  // a negative count is no limit
+      {"a,b,c", ",", ";", 6, all, kExact, "a,b,c"},   // start beyond the end
       {"a,b,c", ",", ";", 5, all, kExact, "a,b,c"},
       {"a,b,c", "", ";", all, all, kExact, "a,b,c"},
       {"", ",", ";", all, all, kExact, ""},
-      {"aaaa", "aa", "b", all, all, kExact, "bb"},      // occurrences never overlap
+      {"aaaa", "aa", "b", all, all, kExact, "bb"},  // occurrences never overlap
       {"aaa", "aa", "b", all, all, kExact, "ba"},
-      {"aXa", "a", "aa", all, all, kExact, "aaXaa"},    // the replacement is not rescanned
+      {"aXa", "a", "aa", all, all, kExact, "aaXaa"},  // the replacement is not rescanned
       {"Hello HELLO", "hello", "x", all, all, kIgnore, "x x"},
       {"Hello HELLO", "hello", "x", all, all, kExact, "Hello HELLO"},
       // Second bytes of characters are never the start of a match...
-      {"\xB0" "aa", "a", "b", all, all, kExact, "\xB0" "ab"},
+      {"\xB0"
+       "aa",
+       "a", "b", all, all, kExact,
+       "\xB0"
+       "ab"},
       {"\xB0\xB1\xB1\xB2", "\xB1\xB2", "-", all, all, kExact, "\xB0\xB1-"},
       // ...counting from the start position.
-      {"\xB0" "aa", "a", "b", 2, all, kExact, "\xB0" "bb"},
+      {"\xB0"
+       "aa",
+       "a", "b", 2, all, kExact,
+       "\xB0"
+       "bb"},
       // Trail bytes fold too.
-      {"\xB0" "A!", "\xB0" "a", "z", all, all, kIgnore, "z!"},
+      {"\xB0"
+       "A!",
+       "\xB0"
+       "a",
+       "z", all, all, kIgnore, "z!"},
       // A match may end in the middle of a character; the scan resumes right after it.
-      {"\xB0\xB1" "a", "\xB0", "", all, all, kExact, "\xB1" "a"},
+      {"\xB0\xB1"
+       "a",
+       "\xB0", "", all, all, kExact,
+       "\xB1"
+       "a"},
       {"ab\xB0", "\xB0", "c", all, all, kExact, "abc"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReplaceRow& row = rows[i];
     SCOPED_TRACE("row " + std::to_string(i) + ": " + show(row.text));
-    const Text got = replaceText(row.text, row.sought, row.replacement, row.start, row.count, row.mode);
+    const Text got =
+        replaceText(row.text, row.sought, row.replacement, row.start, row.count, row.mode);
     EXPECT_EQ(got, row.expected) << show(got);
   }
   EXPECT_EQ(replaceText("a,b", ","), Text("ab"));  // a left-out replacement is empty
@@ -312,12 +383,12 @@ struct SplitRow {
 TEST(SplitText, Table) {
   const auto none = std::nullopt;
   const std::vector<SplitRow> rows = {
-      {"a;;b;", Text(";"), none, {"a", "", "b"}},   // touching delimiters, none at the end
+      {"a;;b;", Text(";"), none, {"a", "", "b"}},  // touching delimiters, none at the end
       {";a", Text(";"), none, {"", "a"}},
       {"", Text(";"), none, {}},
-      {"a,b", none, none, {"a", "b"}},                // the default delimiter is ","
+      {"a,b", none, none, {"a", "b"}},  // the default delimiter is ","
       {"a;b", none, none, {"a;b"}},
-      {"a,b", Text(""), none, {"a,b"}},               // an empty one gives the whole text
+      {"a,b", Text(""), none, {"a,b"}},  // an empty one gives the whole text
       {",,", none, none, {"", ""}},
       {",", none, none, {""}},
       {"abc", none, none, {"abc"}},
@@ -329,8 +400,8 @@ TEST(SplitText, Table) {
       {"a,b,c", none, -1, {}},
       {"a,,,b", Text(",,"), none, {"a", ",b"}},
       {"a<>b<>", Text("<>"), none, {"a", "b"}},
-      {"aXbxc", Text("x"), none, {"aXb", "c"}},       // always case-sensitive
-      {"\xB0,a,b", none, none, {"\xB0,a", "b"}},      // "," as a second byte is no delimiter
+      {"aXbxc", Text("x"), none, {"aXb", "c"}},   // always case-sensitive
+      {"\xB0,a,b", none, none, {"\xB0,a", "b"}},  // "," as a second byte is no delimiter
       {"\xB0\xB1,", Text("\xB1,"), none, {"\xB0\xB1,"}},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {

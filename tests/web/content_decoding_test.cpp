@@ -19,12 +19,18 @@ TEST(ContentDecoding, CodingsByName) {
     const char* value;
     ContentCoding coding;
   } rows[] = {
-      {"", ContentCoding::Identity},      {"identity", ContentCoding::Identity},
-      {" IDENTITY ", ContentCoding::Identity}, {"gzip", ContentCoding::Gzip},
-      {"GZip", ContentCoding::Gzip},      {"\tgzip ", ContentCoding::Gzip},
-      {"x-gzip", ContentCoding::Gzip},    {"deflate", ContentCoding::Other},
-      {"br", ContentCoding::Other},       {"gzip, identity", ContentCoding::Other},
-      {"gzip;q=1", ContentCoding::Other}, {"gzipx", ContentCoding::Other},
+      {"", ContentCoding::Identity},
+      {"identity", ContentCoding::Identity},
+      {" IDENTITY ", ContentCoding::Identity},
+      {"gzip", ContentCoding::Gzip},
+      {"GZip", ContentCoding::Gzip},
+      {"\tgzip ", ContentCoding::Gzip},
+      {"x-gzip", ContentCoding::Gzip},
+      {"deflate", ContentCoding::Other},
+      {"br", ContentCoding::Other},
+      {"gzip, identity", ContentCoding::Other},
+      {"gzip;q=1", ContentCoding::Other},
+      {"gzipx", ContentCoding::Other},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
@@ -73,8 +79,8 @@ TEST(ContentDecoding, TheLimitCountsDecodedBytes) {
       {"a limit of nothing", gzipEncoded(plain), 0, Step::Capped, 0},
       {"an empty body", gzipEncoded(""), 0, Step::Done, 0},
       // 64 MiB of zeros in about 64 KB: decoding stops at the limit.
-      {"a bomb", gzipEncoded(std::string(std::size_t{64} << 20, '\0'), Z_BEST_COMPRESSION),
-       1 << 20, Step::Capped, 1 << 20},
+      {"a bomb", gzipEncoded(std::string(std::size_t{64} << 20, '\0'), Z_BEST_COMPRESSION), 1 << 20,
+       Step::Capped, 1 << 20},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

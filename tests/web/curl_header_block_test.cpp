@@ -13,12 +13,13 @@ namespace {
 
 TEST(HeaderBlock, KeepsTheFinalResponseOnly) {
   HeaderBlock block;
-  for (const char* line : {"HTTP/1.1 302 Found\r\n", "Location: /next\r\n", "\r\n",
-                           "HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 200 OK\n",
-                           "Content-Length: 2\r\n", "\r\n", "X-Trailer: late\r\n"}) {
+  for (const char* line :
+       {"HTTP/1.1 302 Found\r\n", "Location: /next\r\n", "\r\n", "HTTP/1.1 100 Continue\r\n",
+        "\r\n", "HTTP/1.1 200 OK\n", "Content-Length: 2\r\n", "\r\n", "X-Trailer: late\r\n"}) {
     block.addLine(line);
   }
-  EXPECT_EQ(rawHeadersFromBlock(block.block()).str(), "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
+  EXPECT_EQ(rawHeadersFromBlock(block.block()).str(),
+            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
 }
 
 TEST(HeaderBlock, BlankWhenNothingCameOrTooLong) {

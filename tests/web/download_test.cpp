@@ -27,7 +27,6 @@ std::string binaryBody() {
   return body;
 }
 
-
 RawTestServer::Answer downloads() {
   return
       [routes = byPath({
@@ -120,7 +119,6 @@ TEST(Download, NothingArrivedGivesEmptyBytes) {
   EXPECT_EQ(downloadBytes(Text(server.url("/ok"))).str(), "hello avatar");
 }
 
-
 const std::string kJpegStart = "\xFF\xD8\xFF\xE0";
 
 // The request line's version of an https download. On Windows an https request goes
@@ -129,7 +127,8 @@ const std::string kJpegStart = "\xFF\xD8\xFF\xE0";
 std::string versionThroughATunnel() {
 #if defined(_WIN32)
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) return " HTTP/1.1\r\n";
+  if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr)
+    return " HTTP/1.1\r\n";
 #endif
   return " HTTP/1.0\r\n";
 }

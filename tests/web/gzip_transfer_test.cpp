@@ -120,7 +120,8 @@ TEST(GzipTransfer, BodiesThatAreNoGzipStreamAreFailedReads) {
   RawTestServer server(byPath({
       {"/damaged", respond(gzipAnswer(damaged))},
       {"/not-gzip", respond(gzipAnswer("{\"plain\":true}"))},
-      {"/compress", respond(httpResponse(200, "OK", {"Content-Encoding: compress"}, "\x1f\x9d\x90"))},
+      {"/compress",
+       respond(httpResponse(200, "OK", {"Content-Encoding: compress"}, "\x1f\x9d\x90"))},
   }));
   for (const char* path : {"/damaged", "/not-gzip", "/compress"}) {
     SCOPED_TRACE(path);

@@ -43,7 +43,8 @@ TEST(RelayClientStream, PassesWhatEachModeMeans) {
   const std::vector<Row> rows = {
       {"tunnel: the CONNECT head, key and all, stays here", RelayMode::Tunnel,
        "CONNECT api.example:443 HTTP/1.1\r\nHost: api.example:443\r\n"
-       "Authorization: Bearer secret\r\n\r\n" + tls,
+       "Authorization: Bearer secret\r\n\r\n" +
+           tls,
        tls, RelayClientStream::kTunnelReply, false},
       {"tunnel: anything but CONNECT", RelayMode::Tunnel,
        "GET http://api.example/ HTTP/1.1\r\n\r\n", "", "", true},
@@ -64,8 +65,8 @@ TEST(RelayClientStream, PassesWhatEachModeMeans) {
       {"to the origin: a length that is not a number", RelayMode::ToOrigin,
        "POST http://h/ HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", "", "", true},
       {"to the origin: a head longer than any of ours", RelayMode::ToOrigin,
-       "GET http://h/ HTTP/1.1\r\nX: " + std::string(RelayClientStream::kMaxHeadBytes, 'x'), "",
-       "", true},
+       "GET http://h/ HTTP/1.1\r\nX: " + std::string(RelayClientStream::kMaxHeadBytes, 'x'), "", "",
+       true},
       {"through the caller's proxy: as it is", RelayMode::ToProxy,
        "GET http://h/p HTTP/1.1\r\nHost: h\r\n\r\n", "GET http://h/p HTTP/1.1\r\nHost: h\r\n\r\n",
        "", false},

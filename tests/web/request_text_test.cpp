@@ -112,7 +112,6 @@ TEST(IsPlainHostName, Table) {
   EXPECT_FALSE(isPlainHostName("\xD6\xD0.example"));
 }
 
-
 struct ResponseRow {
   const char* raw;
   const char* locationBefore;
@@ -128,8 +127,8 @@ TEST(ReadResponseHeaders, Table) {
       {"HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2; path=/\r\n\r\n", "",
        "b=0; c=3", nullptr, "a=1;b=2", "a=1; b=2; c=3"},
       // A Location line; a later one wins, and Content-Location matches too.
-      {"HTTP/1.1 302 Found\r\nLocation: http://n.example/x\r\n\r\n", "", "",
-       "http://n.example/x", "", ""},
+      {"HTTP/1.1 302 Found\r\nLocation: http://n.example/x\r\n\r\n", "", "", "http://n.example/x",
+       "", ""},
       {"HTTP/1.1 302 Found\r\nLocation: /a\r\nContent-Location: /b\r\n\r\n", "", "", "/b", "", ""},
       // The value after the first colon comes back whole.
       {"HTTP/1.1 301 Moved\r\nLocation:   http://h:81/p  \r\n\r\n", "", "", "http://h:81/p", "",

@@ -105,7 +105,8 @@ inline RawTestServer::Answer byPath(std::map<std::string, Route> routes) {
 inline std::string stoppedHost() {
   int port = 0;
   {
-    const RawTestServer stopped([](Socket, const std::string&) { return RawTestServer::After::Close; });
+    const RawTestServer stopped(
+        [](Socket, const std::string&) { return RawTestServer::After::Close; });
     port = stopped.port();
   }
   return "127.0.0.1:" + std::to_string(port);

@@ -33,7 +33,9 @@ using After = RawTestServer::After;
 // Writes bytes; false once the client has gone.
 bool offer(Socket socket, const std::string& bytes) { return testing::sendBytes(socket, bytes); }
 
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 ExchangeLimits shortLimits() {
   ExchangeLimits limits;
@@ -143,7 +145,8 @@ TEST(TransferLimits, NothingIsReadAfterTheCallReturns) {
     // The endless chunk extension would hold curl until the deadline: half a second is
     // enough to see that nothing goes on once the call has returned.
     auto running = std::async(std::launch::async, [&] { return runTransfer(request, &token); });
-    if (running.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout) token.cancel();
+    if (running.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout)
+      token.cancel();
     running.get();
     const std::uint64_t atReturn = server.written();
     for (int wait = 0; wait < 100 && server.answersEnded() == 0; ++wait) pause(20);
@@ -203,7 +206,8 @@ TEST(TransferLimits, CancellingEndsAHangingExchangeAtOnce) {
 TEST(TransferLimits, SameHostRuleRefusesARedirectToAnotherPort) {
   RawTestServer elsewhere(byPath({{"/admin", respond(httpResponse(200, "OK", {}, "admin page"))}}));
   RawTestServer service(byPath({
-      {"/away", respond(httpResponse(302, "Found", {"Location: " + elsewhere.url("/admin")}, "moved away"))},
+      {"/away",
+       respond(httpResponse(302, "Found", {"Location: " + elsewhere.url("/admin")}, "moved away"))},
       {"/here", respond(httpResponse(302, "Found", {"Location: /landing"}, ""))},
       {"/landing", respond(httpResponse(200, "OK", {}, "landed"))},
   }));

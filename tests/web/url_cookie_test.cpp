@@ -38,17 +38,16 @@ TEST(UrlParts, Table) {
       // A colon without digits, or with letters: port 0.
       {"http://example.com:/x", "example.com", "example.com:", "example.com", "example.com:", 0,
        "/x"},
-      {"http://example.com:ab/x", "example.com", "example.com:ab", "example.com",
-       "example.com:ab", 0, "/x"},
+      {"http://example.com:ab/x", "example.com", "example.com:ab", "example.com", "example.com:ab",
+       0, "/x"},
       // The host ends only at a slash, so a query right after it stays in the host.
       {"http://example.com?q=1", "example.com?q=1", "example.com?q=1", "example.com?q=1",
-       "example.com?q=1", 80,
-       "/"},
+       "example.com?q=1", 80, "/"},
       // The query belongs to the path.
       {"http://h.com/p?q=1", "h.com", "h.com", "h.com", "h.com", 80, "/p?q=1"},
       // A single label stays as it is.
-      {"http://localhost:8080/", "localhost", "localhost:8080", "localhost", "localhost:8080",
-       8080, "/"},
+      {"http://localhost:8080/", "localhost", "localhost:8080", "localhost", "localhost:8080", 8080,
+       "/"},
       // "http://" is found anywhere in the text.
       {"see http://x.com/y", "x.com", "x.com", "x.com", "x.com", 80, "/y"},
       // Another scheme: the text before its first slash is host and port.
@@ -132,8 +131,8 @@ TEST(CookieListHas, Table) {
     const char* name;
     bool has;
   };
-  const std::vector<Row> rows = {
-      {"a", true}, {"b", true}, {"flag", true}, {"", true}, {"A", false}, {"c", false}};
+  const std::vector<Row> rows = {{"a", true}, {"b", true},  {"flag", true},
+                                 {"", true},  {"A", false}, {"c", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(cookieListHas(list, row.name), row.has);

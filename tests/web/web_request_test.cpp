@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "test_servers.h"
-#include "web/request_text.h"
 #include "web/exchange_limits.h"
+#include "web/request_text.h"
 #include "web/tls_trust.h"
 #include "web/web_request.h"
 
@@ -31,10 +31,13 @@ WebRequest to(const std::string& url) {
 }
 
 // The request line of a recorded request.
-std::string requestLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+std::string requestLine(const std::string& request) {
+  return request.substr(0, request.find("\r\n"));
+}
 
-
-std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+std::string bodyOf(const std::string& request) {
+  return request.substr(request.find("\r\n\r\n") + 4);
+}
 
 int countLines(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -116,8 +119,11 @@ TEST(WebRequest, HeaderLinesAndAgent) {
       // A last line without a break after it still names the agent.
       {"Accept: a/b\r\nUser-Agent: X", {"Accept: a/b"}, "User-Agent: X", false, 0},
       // A name found inside another header gives the agent, which the client then sends.
-      {"X-Forwarded-User-Agent: Z", {"X-Forwarded-User-Agent: Z", "Accept: */*"}, "User-Agent: Z",
-       true, 0},
+      {"X-Forwarded-User-Agent: Z",
+       {"X-Forwarded-User-Agent: Z", "Accept: */*"},
+       "User-Agent: Z",
+       true,
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.headers);
@@ -259,7 +265,8 @@ TEST(WebRequest, ZeroByteCutsOnlyTheText) {
 
 // The body in chunks of at most 100000 bytes.
 std::string chunked(const std::string& body) {
-  std::string response = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  std::string response =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
   for (std::size_t offset = 0; offset < body.size(); offset += 100000) {
     const std::string piece = body.substr(offset, 100000);
     char size[16];
@@ -393,11 +400,12 @@ TEST(WebRequest, SilentServerEndsByTheStallTimeout) {
   }
 }
 
-
 TEST(WebRequest, HttpsAgainstALocalTlsServer) {
   RawTestServer server(byPath({
-      {"/secure", [](const std::string& request) {
-         return httpResponse(200, "OK", {}, "secure " + testing::headerValue(request, "Accept-Language"));
+      {"/secure",
+       [](const std::string& request) {
+         return httpResponse(200, "OK", {},
+                             "secure " + testing::headerValue(request, "Accept-Language"));
        }},
   }));
   const TlsFront tls(server.port());
@@ -454,13 +462,15 @@ TEST(WebRequest, HttpPageMayRedirectToHttps) {
 TEST(WebRequest, HttpsPageIsNotFollowedToPlainHttp) {
   // A secure request follows redirects to https only: a redirect down to http is
   // reported (Location, raw headers of the redirect) and not taken.
-  RawTestServer plain(byPath({{"/landing", respond(httpResponse(200, "OK", {}, "plain landing"))}}));
+  RawTestServer plain(
+      byPath({{"/landing", respond(httpResponse(200, "OK", {}, "plain landing"))}}));
   const std::string downTarget = plain.url("/landing");
   std::string acrossTarget;  // known once the front has its port
   RawTestServer secure(byPath({
       {"/landing", respond(httpResponse(200, "OK", {}, "secure landing"))},
       {"/down", respond(httpResponse(302, "Found", {"Location: " + downTarget}, ""))},
-      {"/across", [&](const std::string&) {
+      {"/across",
+       [&](const std::string&) {
          return httpResponse(302, "Found", {"Location: " + acrossTarget}, "");
        }},
   }));

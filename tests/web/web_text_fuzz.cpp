@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RelayClientStream::Step step = stream.take(input);
     if (mode == RelayMode::ToProxy && step.toServer != input) __builtin_trap();
     if (step.toServer.size() > input.size()) __builtin_trap();
-    if (!step.toClient.empty() && (mode != RelayMode::Tunnel || step.toServer.size() >= input.size())) {
+    if (!step.toClient.empty() &&
+        (mode != RelayMode::Tunnel || step.toServer.size() >= input.size())) {
       __builtin_trap();
     }
   }

@@ -6,8 +6,8 @@
 // look-up and joins its workers). Each is printed beside the same figures of an
 // ordinary look-up in the same run, with their ratio. CTest runs it with the tests' TLS
 // front (windows.hostile_answers_measure); it fails only when a case could not be run.
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <psapi.h>
 
@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "stats/lookup_session.h"
 #include "settings/user_settings.h"
+#include "stats/lookup_session.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "tests/win/window_test_support.h"
 #include "web/tls_trust.h"
@@ -60,7 +60,8 @@ class BoxCloser final {
                 [](HWND candidate, LPARAM) -> BOOL {
                   DWORD process = 0;
                   GetWindowThreadProcessId(candidate, &process);
-                  if (process == GetCurrentProcessId() && testing::classOf(candidate) == L"#32770") {
+                  if (process == GetCurrentProcessId() &&
+                      testing::classOf(candidate) == L"#32770") {
                     PostMessageW(candidate, WM_CLOSE, 0, 0);
                   }
                   return TRUE;
@@ -140,7 +141,8 @@ Measure measureInChild(const std::string& name) {
                            ("larkbox-measure-" + std::to_string(GetCurrentProcessId()) + ".txt");
   fs::remove(figures);
   std::wstring command = L"\"" + std::wstring(self) + L"\" --case \"" +
-                         std::wstring(name.begin(), name.end()) + L"\" \"" + figures.wstring() + L"\"";
+                         std::wstring(name.begin(), name.end()) + L"\" \"" + figures.wstring() +
+                         L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -191,9 +193,11 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) {
     const Measure measure = name == kBaseline ? baseline : measureInChild(name);
     allRan = allRan && measure.ran;
-    const std::string shown = name == larkbox::testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
-    std::printf("%-48s %10.1f %7.2f %9.1f %7.2f %9lld %s\n", shown.c_str(), measure.peakKiB / 1024.0,
-                ratio(measure.peakKiB, baseline.peakKiB), measure.exitMicroseconds / 1000.0,
+    const std::string shown =
+        name == larkbox::testing::kServiceCase ? "a 16 MiB answer of the old service" : name;
+    std::printf("%-48s %10.1f %7.2f %9.1f %7.2f %9lld %s\n", shown.c_str(),
+                measure.peakKiB / 1024.0, ratio(measure.peakKiB, baseline.peakKiB),
+                measure.exitMicroseconds / 1000.0,
                 ratio(measure.exitMicroseconds, baseline.exitMicroseconds),
                 measure.longestStallMilliseconds, measure.finishedBeforeExit ? "yes" : "no");
   }

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/lookup_session.h"
 #include "settings/user_settings.h"
+#include "stats/lookup_session.h"
 #include "tests/win/local_service.h"
 #include "tests/win/window_test_support.h"
 #include "text/gbk.h"

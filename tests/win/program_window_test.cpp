@@ -346,7 +346,8 @@ TEST_F(ProgramWindowTest, RestorePutsThePlayersOwnConfigurationBack) {
   EXPECT_EQ(utf8FromWide(boxes[1].text), "已恢复安装方案前的配置。");
 
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(config)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(config))
+    left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Engine.ini"});
   EXPECT_EQ(readFile(config / "Engine.ini"), "[the player's own]\r\n");
 

@@ -277,11 +277,13 @@ void paintPortrait(QPainter& p, PortraitDetail detail, double outlineWidth) {
 
   // Cap with two cat ears.
   for (int side : {-1, 1}) {
-    QPolygonF ear({{768 + side * 150.0, 430}, {768 + side * 360.0, 130}, {768 + side * 390.0, 520}});
+    QPolygonF ear(
+        {{768 + side * 150.0, 430}, {768 + side * 360.0, 130}, {768 + side * 390.0, 520}});
     p.setBrush(QColor(70, 80, 96));
     p.setPen(outline);
     p.drawPolygon(ear);
-    QPolygonF inner({{768 + side * 215.0, 440}, {768 + side * 345.0, 230}, {768 + side * 355.0, 480}});
+    QPolygonF inner(
+        {{768 + side * 215.0, 440}, {768 + side * 345.0, 230}, {768 + side * 355.0, 480}});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 160, 180));
     p.drawPolygon(inner);
@@ -329,14 +331,14 @@ void paintPortrait(QPainter& p, PortraitDetail detail, double outlineWidth) {
   p.rotate(-28);
   p.setPen(outline);
   p.setBrush(QColor(58, 60, 64));
-  p.drawRoundedRect(QRectF(-520, -60, 600, 120), 20, 20);   // receiver and stock
-  p.drawRect(QRectF(80, -32, 520, 54));                      // barrel guard
-  p.drawRect(QRectF(600, -18, 180, 28));                     // muzzle
-  p.drawRect(QRectF(-200, 60, 90, 200));                     // magazine
+  p.drawRoundedRect(QRectF(-520, -60, 600, 120), 20, 20);  // receiver and stock
+  p.drawRect(QRectF(80, -32, 520, 54));                    // barrel guard
+  p.drawRect(QRectF(600, -18, 180, 28));                   // muzzle
+  p.drawRect(QRectF(-200, 60, 90, 200));                   // magazine
   p.setBrush(QColor(120, 84, 50));
-  p.drawRoundedRect(QRectF(-720, -70, 230, 150), 30, 30);    // wooden stock
+  p.drawRoundedRect(QRectF(-720, -70, 230, 150), 30, 30);  // wooden stock
   p.setBrush(QColor(40, 42, 46));
-  p.drawRoundedRect(QRectF(-220, -140, 300, 70), 20, 20);    // scope
+  p.drawRoundedRect(QRectF(-220, -140, 300, 70), 20, 20);  // scope
   p.setBrush(QColor(120, 200, 255));
   p.drawEllipse(QPointF(80, -105), 22, 30);
   p.restore();
@@ -356,7 +358,7 @@ void paintPortrait(QPainter& p, PortraitDetail detail, double outlineWidth) {
   }
   p.setPen(outline);
   p.setBrush(QColor(170, 170, 170));
-  p.drawRect(QRectF(grenade.x() - 45, grenade.y() - 200, 90, 60));  // fuse head
+  p.drawRect(QRectF(grenade.x() - 45, grenade.y() - 200, 90, 60));                  // fuse head
   p.drawRoundedRect(QRectF(grenade.x() + 30, grenade.y() - 190, 40, 180), 15, 15);  // lever
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(230, 190, 60), 14));
@@ -402,8 +404,8 @@ QImage drawDesktopIcon(int size) {
   p.translate(-view.topLeft());
   const double thinnestLine = size < 24 ? 0.7 : 1.0;  // in pixels
   const PortraitDetail detail = size < 24 ? PortraitDetail::PlainHead
-                                : small     ? PortraitDetail::HeadOnly
-                                            : PortraitDetail::Full;
+                                : small   ? PortraitDetail::HeadOnly
+                                          : PortraitDetail::Full;
   paintPortrait(p, detail, std::max(18.0, thinnestLine / scale));
   p.restore();
 
@@ -477,7 +479,8 @@ QImage drawPlate(QSize size, QColor base, Stone stone, const QString& words, QCo
   QPainterPath text;
   text.addText(0, 0, font, words);
   const QRectF bounds = text.boundingRect();
-  text.translate(size.width() / 2.0 - bounds.center().x(), size.height() / 2.0 - bounds.center().y());
+  text.translate(size.width() / 2.0 - bounds.center().x(),
+                 size.height() / 2.0 - bounds.center().y());
   p.setPen(QPen(QColor(15, 15, 20), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPath(text);
   p.setPen(Qt::NoPen);
@@ -499,8 +502,8 @@ QImage drawPowerSwitch() {
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(kScale, kScale);
   const QPointF centre(20.5, 17);
-  for (const auto& [colour, width] : {std::pair{QColor(20, 0, 0, 200), 6.0},
-                                      std::pair{QColor(255, 80, 100), 3.2}}) {
+  for (const auto& [colour, width] :
+       {std::pair{QColor(20, 0, 0, 200), 6.0}, std::pair{QColor(255, 80, 100), 3.2}}) {
     p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     // Qt angles in 1/16 degree, counter-clockwise from three o'clock; leave 60 degrees
@@ -543,8 +546,8 @@ QImage toPalette(const QImage& source) {
   if (sorted.size() > 256) sorted.resize(256);
   QList<QRgb> table;
   for (const Bucket& b : sorted) {
-    table.push_back(qRgba(int(b.r / b.count), int(b.g / b.count), int(b.b / b.count),
-                          int(b.a / b.count)));
+    table.push_back(
+        qRgba(int(b.r / b.count), int(b.g / b.count), int(b.b / b.count), int(b.a / b.count)));
   }
 
   QImage indexed(image.size(), QImage::Format_Indexed8);

@@ -164,9 +164,8 @@ struct LatencyProxy::Loop {
           next = std::min(next, direction->held.front().due);
       }
     }
-    links.remove_if([](const Link& link) {
-      return link.broken || (link.up.passedEnd && link.down.passedEnd);
-    });
+    links.remove_if(
+        [](const Link& link) { return link.broken || (link.up.passedEnd && link.down.passedEnd); });
     return next;
   }
 
@@ -212,7 +211,9 @@ LatencyProxy::LatencyProxy(LatencyProxyOptions options) : options_(std::move(opt
 
 LatencyProxy::~LatencyProxy() { stop(); }
 
-void LatencyProxy::onAccepted(std::function<void(int)> observer) { observer_ = std::move(observer); }
+void LatencyProxy::onAccepted(std::function<void(int)> observer) {
+  observer_ = std::move(observer);
+}
 
 bool LatencyProxy::start() {
   if (loop_) return true;
@@ -222,7 +223,8 @@ bool LatencyProxy::start() {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(options_.targetPort);
-  if (::getaddrinfo(options_.targetHost.c_str(), service.c_str(), &hints, &found) != 0) return false;
+  if (::getaddrinfo(options_.targetHost.c_str(), service.c_str(), &hints, &found) != 0)
+    return false;
   std::copy_n(reinterpret_cast<const char*>(found->ai_addr), found->ai_addrlen,
               reinterpret_cast<char*>(&loop->target));
   loop->targetLength = found->ai_addrlen;
@@ -249,9 +251,7 @@ bool LatencyProxy::start() {
   setNonBlocking(loop->listener);
   port_ = ntohs(address.sin_port);
   loop_ = std::move(loop);
-  thread_ = std::thread([this] {
-    loop_->run(options_.roundTrip, accepted_, observer_);
-  });
+  thread_ = std::thread([this] { loop_->run(options_.roundTrip, accepted_, observer_); });
   return true;
 }
 

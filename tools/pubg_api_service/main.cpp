@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/stand_in_answers/api_fixtures.h"
 #include "tools/pubg_api_service/pubg_api_service.h"
 #include "tools/service_process.h"
+#include "tools/stand_in_answers/api_fixtures.h"
 
 namespace {
 

@@ -119,36 +119,36 @@ bool PubgApiService::start() {
   }
 
   // Every request is recorded, counted and answered here, before any route.
-  server_->https.set_pre_routing_handler([this](const httplib::Request& req,
-                                                httplib::Response& res) {
-    ApiRequest request;
-    request.method = req.method;
-    request.target = req.target;
-    request.path = req.path;
-    request.playerNames = playerNamesOf(req.target);
-    for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
-    record(request);
-    std::this_thread::sleep_for(delay(false));
-    ApiAnswer answer;
-    {
-      const std::lock_guard lock(mutex_);
-      std::optional<ApiRateWindow::Limits> counted;
-      if (!isMatchPath(request.path)) counted = rateWindow_.count(unixNow());
-      answer = answerApiRequest(request, options_.acceptedKey, counted);
-    }
-    if (answer.slow) std::this_thread::sleep_for(delay(true));
-    res.status = answer.status;
-    for (const auto& [name, value] : answer.headers) res.set_header(name, value);
-    // Gzipped when the request asks for it, as the API does.
-    if (acceptsGzip(request.header("Accept-Encoding"))) {
-      res.set_header("Content-Encoding", "gzip");
-      res.set_header("Vary", "Accept-Encoding");
-      res.set_content(gzipEncoded(answer.body), "application/vnd.api+json");
-    } else {
-      res.set_content(answer.body, "application/vnd.api+json");
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  server_->https.set_pre_routing_handler(
+      [this](const httplib::Request& req, httplib::Response& res) {
+        ApiRequest request;
+        request.method = req.method;
+        request.target = req.target;
+        request.path = req.path;
+        request.playerNames = playerNamesOf(req.target);
+        for (const auto& [name, value] : req.headers) request.headers.emplace_back(name, value);
+        record(request);
+        std::this_thread::sleep_for(delay(false));
+        ApiAnswer answer;
+        {
+          const std::lock_guard lock(mutex_);
+          std::optional<ApiRateWindow::Limits> counted;
+          if (!isMatchPath(request.path)) counted = rateWindow_.count(unixNow());
+          answer = answerApiRequest(request, options_.acceptedKey, counted);
+        }
+        if (answer.slow) std::this_thread::sleep_for(delay(true));
+        res.status = answer.status;
+        for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+        // Gzipped when the request asks for it, as the API does.
+        if (acceptsGzip(request.header("Accept-Encoding"))) {
+          res.set_header("Content-Encoding", "gzip");
+          res.set_header("Vary", "Accept-Encoding");
+          res.set_content(gzipEncoded(answer.body), "application/vnd.api+json");
+        } else {
+          res.set_content(answer.body, "application/vnd.api+json");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      });
 
   port_ = options_.port == 0
               ? server_->https.bind_to_any_port(kLoopback)

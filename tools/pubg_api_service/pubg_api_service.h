@@ -10,7 +10,6 @@
 #pragma once
 
 #include <chrono>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -13,8 +13,8 @@ std::string replaceAll(std::string text, std::string_view sought, std::string_vi
 
 // The image network writes avatar URLs as JSON strings, every slash escaped.
 std::string escapedAvatarUrl(std::string_view imageHost, std::string_view hash) {
-  std::string url = "https://" + std::string(imageHost) +
-                    "/steamcommunity/public/images/avatars/" + std::string(hash) + ".jpg";
+  std::string url = "https://" + std::string(imageHost) + "/steamcommunity/public/images/avatars/" +
+                    std::string(hash) + ".jpg";
   return replaceAll(std::move(url), "/", "\\/");
 }
 

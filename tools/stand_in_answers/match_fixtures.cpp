@@ -14,9 +14,9 @@ std::string uuidFrom(std::string_view seed) {
   for (const char c : seed) a = (a ^ static_cast<unsigned char>(c)) * 1099511628211u;
   std::uint64_t b = a * 6364136223846793005u + 1442695040888963407u;
   char text[40];
-  std::snprintf(text, sizeof text, "%08x-%04x-4%03x-a%03x-%012llx",
-                static_cast<unsigned>(a >> 32), static_cast<unsigned>(a >> 16) & 0xffff,
-                static_cast<unsigned>(a) & 0xfff, static_cast<unsigned>(b >> 52) & 0xfff,
+  std::snprintf(text, sizeof text, "%08x-%04x-4%03x-a%03x-%012llx", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>(a >> 16) & 0xffff, static_cast<unsigned>(a) & 0xfff,
+                static_cast<unsigned>(b >> 52) & 0xfff,
                 static_cast<unsigned long long>(b & 0xffffffffffffull));
   return text;
 }
@@ -64,11 +64,11 @@ std::string participantEntry(const Participant& p, std::string_view platform) {
       {"weaponsAcquired", n(4 + p.kills)},
       {"winPlace", n(p.place)},
   });
-  return object({{"type", quoted("participant")},
-                 {"id", quoted(p.id)},
-                 {"attributes", object({{"actor", quoted("")},
-                                        {"shardId", quoted(platform)},
-                                        {"stats", stats}})}});
+  return object(
+      {{"type", quoted("participant")},
+       {"id", quoted(p.id)},
+       {"attributes",
+        object({{"actor", quoted("")}, {"shardId", quoted(platform)}, {"stats", stats}})}});
 }
 
 std::string rosterEntry(std::string_view id, int place, const std::vector<std::string>& members,
@@ -92,8 +92,8 @@ std::vector<Participant> teamOf(const ApiMatch& match, const ApiPlayer& owner, i
   std::vector<Participant> team;
   const int size = teamSizeOf(match.gameMode);
   for (int seat = 0; seat < size; ++seat) {
-    const std::string seed = std::string(match.id) + "/" + std::to_string(place) + "/" +
-                             std::to_string(seat);
+    const std::string seed =
+        std::string(match.id) + "/" + std::to_string(place) + "/" + std::to_string(seat);
     Participant p;
     p.id = uuidFrom(seed);
     p.place = place;
@@ -128,7 +128,8 @@ std::string matchBody(const ApiMatch& match, const ApiPlayer& owner, std::string
       included.push_back(participantEntry(p, platform));
       members.push_back(p.id);
     }
-    const std::string rosterId = uuidFrom(std::string(match.id) + "/roster/" + std::to_string(place));
+    const std::string rosterId =
+        uuidFrom(std::string(match.id) + "/roster/" + std::to_string(place));
     included.push_back(rosterEntry(rosterId, place, members, platform));
     rosters.push_back(resource("roster", rosterId));
   }
@@ -136,13 +137,12 @@ std::string matchBody(const ApiMatch& match, const ApiPlayer& owner, std::string
   included.push_back(object({
       {"type", quoted("asset")},
       {"id", quoted(assetId)},
-      {"attributes",
-       object({{"name", quoted("telemetry")},
-               {"description", quoted("")},
-               {"createdAt", quoted(match.createdAt)},
-               {"URL", quoted("https://telemetry-cdn.pubg.com/bluehole-pubg/" +
-                              std::string(platform) + "/" + std::string(match.id) +
-                              "-telemetry.json")}})},
+      {"attributes", object({{"name", quoted("telemetry")},
+                             {"description", quoted("")},
+                             {"createdAt", quoted(match.createdAt)},
+                             {"URL", quoted("https://telemetry-cdn.pubg.com/bluehole-pubg/" +
+                                            std::string(platform) + "/" + std::string(match.id) +
+                                            "-telemetry.json")}})},
   }));
   const std::string attributes = object({
       {"createdAt", quoted(match.createdAt)},
@@ -189,8 +189,8 @@ std::vector<ApiMatch> recentMatchesOf(std::string_view playerName) {
          "official", 25, 18, 0, 37.5, 402.1},
         {"a95e3d71-4c8b-4f0a-b2d6-9e1c5a7f3b08", "2026-01-07T13:01:09Z", "DihorOtok_Main",
          "solo-fpp", "official", 100, 9, 4, 402.2, 1420.7},
-        {"05c8f2a6-1d7e-4b9c-9a3f-6e0d8b2c5a49", "2026-01-06T10:45:20Z", "Chimera_Main", "squad-fpp",
-         "competitive", 16, 6, 2, 275.8, 1288.3},
+        {"05c8f2a6-1d7e-4b9c-9a3f-6e0d8b2c5a49", "2026-01-06T10:45:20Z", "Chimera_Main",
+         "squad-fpp", "competitive", 16, 6, 2, 275.8, 1288.3},
         {"e3b6a9d0-8f2c-4e5a-b1d7-4c9e0f6a3b27", "2026-01-05T15:33:02Z", "Summerland_Main",
          "squad-fpp", "official", 16, 3, 3, 310, 1190.2},
         {"7a1f5c9e-3b6d-4a2e-8c0f-2d5b9e7a1c63", "2026-01-04T09:08:47Z", "Heaven_Main", "squad",
@@ -240,13 +240,14 @@ std::vector<ApiMatch> recentMatchesOf(std::string_view playerName) {
         "11111111-2222-4333-8444-555555555503", "11111111-2222-4333-8444-555555555504",
         "11111111-2222-4333-8444-555555555505", "11111111-2222-4333-8444-555555555506",
         "11111111-2222-4333-8444-555555555507", "11111111-2222-4333-8444-555555555508"};
-    static constexpr std::string_view kTimes[8] = {
-        "2026-01-09T13:00:00Z", "2026-01-09T12:00:00Z", "2026-01-08T13:00:00Z",
-        "2026-01-08T12:00:00Z", "2026-01-07T13:00:00Z", "2026-01-07T12:00:00Z",
-        "2026-01-06T13:00:00Z", "2026-01-06T12:00:00Z"};
+    static constexpr std::string_view kTimes[8] = {"2026-01-09T13:00:00Z", "2026-01-09T12:00:00Z",
+                                                   "2026-01-08T13:00:00Z", "2026-01-08T12:00:00Z",
+                                                   "2026-01-07T13:00:00Z", "2026-01-07T12:00:00Z",
+                                                   "2026-01-06T13:00:00Z", "2026-01-06T12:00:00Z"};
     for (int i = 0; i < 8; ++i) {
       matches.push_back({kIds[i], kTimes[i], i % 2 == 0 ? "Baltic_Main" : "Desert_Main",
-                         "squad-fpp", "official", 25, 3 + i, i % 4, 150.5 + i * 40, 1500.0 - i * 60});
+                         "squad-fpp", "official", 25, 3 + i, i % 4, 150.5 + i * 40,
+                         1500.0 - i * 60});
     }
     return matches;
   }

@@ -39,9 +39,9 @@ QueryItems queryItems(std::string_view target) {
     const std::size_t amp = rest.find('&');
     const std::string_view item = rest.substr(0, amp);
     const std::size_t eq = item.find('=');
-    query.emplace_back(decodedQueryPart(item.substr(0, eq)),
-                       eq == std::string_view::npos ? std::string()
-                                                    : decodedQueryPart(item.substr(eq + 1)));
+    query.emplace_back(
+        decodedQueryPart(item.substr(0, eq)),
+        eq == std::string_view::npos ? std::string() : decodedQueryPart(item.substr(eq + 1)));
     if (amp == std::string_view::npos) break;
     rest = rest.substr(amp + 1);
   }

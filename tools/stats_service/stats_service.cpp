@@ -51,8 +51,12 @@ StatsService::StatsService(StatsServiceOptions options) : options_(std::move(opt
 
 StatsService::~StatsService() { stop(); }
 
-std::string StatsService::statsHost() const { return std::string(kLoopback) + ":" + std::to_string(httpPort_); }
-std::string StatsService::imageHost() const { return std::string(kLoopback) + ":" + std::to_string(httpsPort_); }
+std::string StatsService::statsHost() const {
+  return std::string(kLoopback) + ":" + std::to_string(httpPort_);
+}
+std::string StatsService::imageHost() const {
+  return std::string(kLoopback) + ":" + std::to_string(httpsPort_);
+}
 
 void StatsService::record(RecordedRequest request) {
   const std::lock_guard lock(mutex_);

@@ -36,10 +36,10 @@ struct StatsServiceOptions {
 struct RecordedRequest {
   bool secure = false;
   std::string method;
-  std::string version;     // "HTTP/1.0" or "HTTP/1.1"
-  std::string target;      // the request target as it arrived, query included
-  std::string path;        // decoded path
-  std::string nickname;    // decoded "nickname" value; empty when absent
+  std::string version;   // "HTTP/1.0" or "HTTP/1.1"
+  std::string target;    // the request target as it arrived, query included
+  std::string path;      // decoded path
+  std::string nickname;  // decoded "nickname" value; empty when absent
   bool hasNickname = false;
   std::vector<std::pair<std::string, std::string>> query;  // decoded, in arrival order
   std::vector<std::pair<std::string, std::string>> headers;
