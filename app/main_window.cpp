@@ -218,18 +218,6 @@ void MainWindow::forwardClicks(QObject* control, ControlId id) {
   }
 }
 
-void MainWindow::onClick(ControlId control, std::function<void()> handler) {
-  events_.onClick(control, std::move(handler));
-}
-
-void MainWindow::onCreated(std::function<void()> handler) { events_.onCreated(std::move(handler)); }
-
-void MainWindow::onCloseRequest(std::function<void()> handler) {
-  events_.onCloseRequest(std::move(handler));
-}
-
-void MainWindow::raiseCreated() { events_.raiseCreated(); }
-
 void MainWindow::runUntilDestroyed() {
   QApplication::setQuitOnLastWindowClosed(true);
   QApplication::exec();

@@ -26,7 +26,7 @@ class QStackedWidget;
 
 namespace larkbox::app {
 
-class MainWindow final : public QWidget, public WindowControls {
+class MainWindow final : public QWidget, public EventBoundWindow {
   Q_OBJECT
 
  public:
@@ -47,16 +47,11 @@ class MainWindow final : public QWidget, public WindowControls {
   void setCurrentPage(ControlId control, int page) override;
   MessageAnswer showMessage(const Text& text, MessageKind kind) override;
   std::optional<Text> askForSecret(const Text& prompt) override;
-  void onClick(ControlId control, std::function<void()> handler) override;
-  void onCreated(std::function<void()> handler) override;
   void destroyLater() override;
-  void onCloseRequest(std::function<void()> handler) override;
   void post(std::function<void()> call) override;
   void setBusy(bool busy) override;
   using QWidget::setVisible;
 
-  // Raises the created event; start-up calls it once, before the window is first shown.
-  void raiseCreated();
   // Runs the message loop until the last window has closed.
   void runUntilDestroyed();
   // Whether the busy cursor is set.
@@ -103,7 +98,6 @@ class MainWindow final : public QWidget, public WindowControls {
   qreal picturesRatio_ = 0;  // the device pixel ratio the pictures below are read for
   QPixmap background_;
   QPixmap icon_;
-  WindowEvents events_;
   bool destroying_ = false;
   bool busy_ = false;
   bool dragging_ = false;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "layout/control_id.h"
+#include "layout/window_controls.h"
 
 namespace larkbox {
 
@@ -31,6 +32,25 @@ class WindowEvents final {
   std::map<ControlId, std::function<void()>> clicks_;
   std::function<void()> created_;
   std::function<void()> closeRequest_;
+};
+
+// The event half of WindowControls, bound through one WindowEvents: each window (both
+// front ends and the tests' stand-in) derives from this and raises its events from
+// events_.
+class EventBoundWindow : public WindowControls {
+ public:
+  void onClick(ControlId control, std::function<void()> handler) final {
+    events_.onClick(control, std::move(handler));
+  }
+  void onCreated(std::function<void()> handler) final { events_.onCreated(std::move(handler)); }
+  void onCloseRequest(std::function<void()> handler) final {
+    events_.onCloseRequest(std::move(handler));
+  }
+  // Raises the created event; start-up calls it once, before the window is first shown.
+  void raiseCreated() const { events_.raiseCreated(); }
+
+ protected:
+  WindowEvents events_;
 };
 
 }  // namespace larkbox

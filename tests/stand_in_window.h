@@ -30,7 +30,7 @@
 
 namespace larkbox::testing {
 
-class StandInWindow final : public WindowControls {
+class StandInWindow final : public EventBoundWindow {
  public:
   explicit StandInWindow(std::string_view microblogUrl = "weibo.example/larkbox") {
     for (const ControlRow& row : layoutTable()) {
@@ -83,14 +83,7 @@ class StandInWindow final : public WindowControls {
     if (!reply) return std::nullopt;
     return utf8ToGbk(*reply);
   }
-  void onClick(ControlId control, std::function<void()> handler) override {
-    events_.onClick(control, std::move(handler));
-  }
-  void onCreated(std::function<void()> handler) override { events_.onCreated(std::move(handler)); }
   void destroyLater() override { destroyed_ = true; }
-  void onCloseRequest(std::function<void()> handler) override {
-    events_.onCloseRequest(std::move(handler));
-  }
   void post(std::function<void()> call) override {
     const std::lock_guard lock(postLock_);
     if (!destroyed_) posted_.push_back(std::move(call));
@@ -101,7 +94,6 @@ class StandInWindow final : public WindowControls {
   // A click on the control: its handler at this moment, if any, runs to its end.
   void click(ControlId control) { events_.click(control); }
   bool clickable(ControlId control) const { return events_.bound(control); }
-  void raiseCreated() { events_.raiseCreated(); }
   // Alt+F4: the close handler, or the window goes at once without one.
   void requestClose() {
     if (!events_.requestClose()) destroyed_ = true;
@@ -161,7 +153,6 @@ class StandInWindow final : public WindowControls {
   std::map<ControlId, bool> visible_;
   std::map<ControlId, Bytes> pictures_;
   int page_ = 0;
-  WindowEvents events_;
   std::deque<MessageAnswer> answers_;
   std::deque<std::optional<std::string>> secrets_;
   bool busy_ = false;

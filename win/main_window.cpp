@@ -230,18 +230,6 @@ std::optional<Text> MainWindow::askForSecret(const Text& prompt) {
   return gbkFromWide(*entered);
 }
 
-void MainWindow::onClick(ControlId control, std::function<void()> handler) {
-  events_.onClick(control, std::move(handler));
-}
-
-void MainWindow::onCreated(std::function<void()> handler) { events_.onCreated(std::move(handler)); }
-
-void MainWindow::onCloseRequest(std::function<void()> handler) {
-  events_.onCloseRequest(std::move(handler));
-}
-
-void MainWindow::raiseCreated() { events_.raiseCreated(); }
-
 void MainWindow::destroyLater() {
   destroying_ = true;
   PostMessageW(window_, kDestroyLater, 0, 0);

@@ -75,7 +75,7 @@ struct ControlView final {
   Size shownPictureSize{};   // the size it is drawn at (the area's), 0 x 0 when none
 };
 
-class MainWindow final : public WindowControls {
+class MainWindow final : public EventBoundWindow {
  public:
   // Builds the window hidden, with every control of the layout. The microblog address
   // (GBK) goes into the about page's line. Throws WindowError when Windows refuses the
@@ -97,15 +97,10 @@ class MainWindow final : public WindowControls {
   void setCurrentPage(ControlId control, int page) override;
   MessageAnswer showMessage(const Text& text, MessageKind kind) override;
   std::optional<Text> askForSecret(const Text& prompt) override;
-  void onClick(ControlId control, std::function<void()> handler) override;
-  void onCreated(std::function<void()> handler) override;
   void destroyLater() override;
-  void onCloseRequest(std::function<void()> handler) override;
   void post(std::function<void()> call) override;
   void setBusy(bool busy) override;
 
-  // Raises the created event; start-up calls it once, before the window is first shown.
-  void raiseCreated();
   void show();
   // Runs the message loop on this thread until the window has been destroyed (or a
   // quit message arrives, which is posted again for the caller's loop).
@@ -212,7 +207,6 @@ class MainWindow final : public WindowControls {
 
   Hit pressed_;
   bool pressing_ = false;
-  WindowEvents events_;
   bool destroying_ = false;
   bool destroyed_ = false;
   bool busy_ = false;
