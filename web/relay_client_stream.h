@@ -1,7 +1,7 @@
 // What the loopback relay of the Windows transfer makes of the bytes the HTTP client
-// sends it (docs/notes/web.md, "Why a relay, and not WinHTTP"). The client speaks to the relay as to a
-// proxy; the relay owns the connection to the server and passes the bytes on, in one
-// of three ways per hop:
+// sends it (docs/notes/web.md, "Why a relay, and not WinHTTP"). The client speaks to
+// the relay as to a proxy; the relay owns the connection to the server and passes the
+// bytes on, in one of three ways per hop:
 //   - Tunnel (https): the first request is the client's "CONNECT host:port", which the
 //     relay answers itself ("200 Connection established") and never passes on; every
 //     byte after it is the TLS stream, passed on as it stands. The target named in the
