@@ -72,7 +72,12 @@ void translucentGround(QWidget* widget, QPalette::ColorRole role, int alpha) {
 MainWindow::MainWindow(const Text& microblogUrl, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   createSkin();
+  // The pictures decode on a thread of their own while the controls are made.
+  const qreal ratio = devicePixelRatioF();
+  std::future<StartPictures> pictures = decodeStartPictures(
+      devicePixels(size(), ratio), devicePixels(shown(windowLayout().titleIcon).size(), ratio));
   createControls(microblogUrl);
+  showStartPictures(pictures.get(), ratio);
 }
 
 MainWindow::~MainWindow() = default;
@@ -99,9 +104,6 @@ void MainWindow::createSkin() {
   factor_ = fit.factor;
   setFixedSize(fit.frame.width, fit.frame.height);
   move(fit.frame.left, fit.frame.top);
-  loadSkinPictures();
-  const QPixmap windowIcon(titleIconPath(), "PNG");
-  if (!windowIcon.isNull()) setWindowIcon(QIcon(windowIcon));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
   // which makes an ordinary close request (and so asks before closing).
@@ -125,6 +127,19 @@ void MainWindow::createSkin() {
           &QPushButton::clicked, this, &QWidget::showMinimized);
   connect(skinButton("窗口EX1.关闭", layout.closeButton, fromUtf8(layout.closeGlyph)),
           &QPushButton::clicked, this, &QWidget::close);
+}
+
+void MainWindow::showStartPictures(StartPictures pictures, qreal ratio) {
+  picturesRatio_ = ratio;
+  background_ = QPixmap::fromImage(std::move(pictures.background));
+  background_.setDevicePixelRatio(ratio);
+  icon_ = QPixmap::fromImage(std::move(pictures.titleIcon));
+  icon_.setDevicePixelRatio(ratio);
+  if (!pictures.windowIcon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(pictures.windowIcon)));
+  for (const ControlRow& row : layoutTable()) {
+    auto* box = row.picture != Picture::None ? find<PictureBox>(row.id) : nullptr;
+    if (box != nullptr) box->setPixmap(QPixmap::fromImage(pictures.plates[row.picture]));
+  }
 }
 
 void MainWindow::loadSkinPictures() {
@@ -173,11 +188,8 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::Label:
       return new Label(parent);
     case ControlKind::PictureBox: {
-      auto* box = new PictureBox(parent);
-      // The layout's pictures are PNG files.
-      if (row.picture != Picture::None)
-        box->setPicture(pictureFileBytes(picturePath(row.picture)), "PNG");
-      return box;
+      // Its layout picture comes with the other start pictures (showStartPictures).
+      return new PictureBox(parent);
     }
     case ControlKind::EditBox: {
       auto* edit = new EditBox(parent);
@@ -229,6 +241,14 @@ void MainWindow::onCloseRequest(std::function<void()> handler) {
 }
 
 void MainWindow::raiseCreated() { events_.raiseCreated(); }
+
+void MainWindow::afterFirstPaint(std::function<void()> call) {
+  if (painted_) {
+    call();
+  } else {
+    afterFirstPaint_ = std::move(call);
+  }
+}
 
 void MainWindow::runUntilDestroyed() {
   QApplication::setQuitOnLastWindowClosed(true);
@@ -359,6 +379,11 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(qtColour(layout.titleColour));
   painter.drawText(shown(layout.titleText), Qt::AlignLeft | Qt::AlignVCenter,
                    fromUtf8(layout.title));
+  if (!painted_) {
+    painted_ = true;
+    // After the controls above the background have painted too.
+    if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

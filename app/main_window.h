@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 
+#include "app/picture_loading.h"
 #include "layout/layout.h"
 #include "layout/window_controls.h"
 #include "layout/window_events.h"
@@ -57,6 +58,9 @@ class MainWindow final : public QWidget, public WindowControls {
 
   // Raises the created event; start-up calls it once, before the window is first shown.
   void raiseCreated();
+  // Runs call once, from the event loop, after the window's first paint has ended (at
+  // once when that has already happened).
+  void afterFirstPaint(std::function<void()> call);
   // Runs the message loop until the last window has closed.
   void runUntilDestroyed();
   // Whether the busy cursor is set.
@@ -87,6 +91,8 @@ class MainWindow final : public QWidget, public WindowControls {
   void createSkin();
   // The background and the title icon at the device pixels they cover now.
   void loadSkinPictures();
+  // The pictures decoded at start (decodeStartPictures) into the skin and the boxes.
+  void showStartPictures(StartPictures pictures, qreal ratio);
   // A rectangle of the layout as the window shows it.
   QRect shown(const Rect& layoutRect) const;
   void createControls(const Text& microblogUrl);
@@ -105,6 +111,8 @@ class MainWindow final : public QWidget, public WindowControls {
   QPixmap icon_;
   WindowEvents events_;
   bool destroying_ = false;
+  bool painted_ = false;
+  std::function<void()> afterFirstPaint_;
   bool busy_ = false;
   bool dragging_ = false;
   QPoint dragOffset_;

@@ -106,6 +106,9 @@ class MainWindow final : public WindowControls {
 
   // Raises the created event; start-up calls it once, before the window is first shown.
   void raiseCreated();
+  // Runs call once, from the message loop, after the window's first paint (at once when
+  // that has already happened).
+  void afterFirstPaint(std::function<void()> call);
   void show();
   // Runs the message loop on this thread until the window has been destroyed (or a
   // quit message arrives, which is posted again for the caller's loop).
@@ -215,6 +218,8 @@ class MainWindow final : public WindowControls {
   WindowEvents events_;
   bool destroying_ = false;
   bool destroyed_ = false;
+  bool painted_ = false;
+  std::function<void()> afterFirstPaint_;
   bool busy_ = false;
   // Posted calls are taken until the window is destroyed; the lock keeps a worker's
   // post from slipping between the last drain of the queue and the window's end.
