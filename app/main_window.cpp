@@ -30,9 +30,6 @@ QString fromGbk(const Text& text) { return QString::fromStdString(gbkToUtf8(text
 
 Text toGbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
 
-// A length in device pixels, rounded as Qt rounds a window's size.
-QSize devicePixels(QSizeF logical, qreal ratio) { return (logical * ratio).toSize(); }
-
 // Font and text colour of one control at the window's factor, through its palette (no
 // style sheets: they cost start-up time for every widget they touch).
 void applyLooks(QWidget* control, const ControlRow& row, double factor) {
@@ -74,8 +71,7 @@ MainWindow::MainWindow(const Text& microblogUrl, QWidget* parent)
   createSkin();
   // The pictures decode on a thread of their own while the controls are made.
   const qreal ratio = devicePixelRatioF();
-  std::future<StartPictures> pictures = decodeStartPictures(
-      devicePixels(size(), ratio), devicePixels(shown(windowLayout().titleIcon).size(), ratio));
+  std::future<StartPictures> pictures = startDecodingPictures(ratio);
   createControls(microblogUrl);
   showStartPictures(pictures.get(), ratio);
 }
@@ -127,30 +123,6 @@ void MainWindow::createSkin() {
           &QPushButton::clicked, this, &QWidget::showMinimized);
   connect(skinButton("窗口EX1.关闭", layout.closeButton, fromUtf8(layout.closeGlyph)),
           &QPushButton::clicked, this, &QWidget::close);
-}
-
-void MainWindow::showStartPictures(StartPictures pictures, qreal ratio) {
-  picturesRatio_ = ratio;
-  background_ = QPixmap::fromImage(std::move(pictures.background));
-  background_.setDevicePixelRatio(ratio);
-  icon_ = QPixmap::fromImage(std::move(pictures.titleIcon));
-  icon_.setDevicePixelRatio(ratio);
-  if (!pictures.windowIcon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(pictures.windowIcon)));
-  for (const ControlRow& row : layoutTable()) {
-    auto* box = row.picture != Picture::None ? find<PictureBox>(row.id) : nullptr;
-    if (box != nullptr) box->setPixmap(QPixmap::fromImage(pictures.plates[row.picture]));
-  }
-}
-
-void MainWindow::loadSkinPictures() {
-  const qreal ratio = devicePixelRatioF();
-  picturesRatio_ = ratio;
-  background_ =
-      QPixmap::fromImage(readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
-  background_.setDevicePixelRatio(ratio);
-  icon_ = QPixmap::fromImage(readPictureAtSize(
-      titleIconPath(), devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
-  icon_.setDevicePixelRatio(ratio);
 }
 
 QWidget* MainWindow::parentFor(const ControlRow& row) const {
@@ -281,15 +253,6 @@ QObject* MainWindow::control(ControlId id) const {
 
 QWidget* MainWindow::controlWidget(ControlId id) const {
   return qobject_cast<QWidget*>(control(id));
-}
-
-qint64 MainWindow::heldPictureBytes() const {
-  const auto bytes = [](const QPixmap& pixmap) {
-    return static_cast<qint64>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-  };
-  qint64 total = bytes(background_) + bytes(icon_);
-  for (const PictureBox* box : findChildren<PictureBox*>()) total += bytes(box->pixmap());
-  return total;
 }
 
 Text MainWindow::caption(ControlId control) const {

@@ -91,6 +91,8 @@ class MainWindow final : public QWidget, public WindowControls {
   void createSkin();
   // The background and the title icon at the device pixels they cover now.
   void loadSkinPictures();
+  // decodeStartPictures for the window's size at this pixel ratio.
+  std::future<StartPictures> startDecodingPictures(qreal ratio) const;
   // The pictures decoded at start (decodeStartPictures) into the skin and the boxes.
   void showStartPictures(StartPictures pictures, qreal ratio);
   // A rectangle of the layout as the window shows it.
