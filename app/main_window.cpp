@@ -30,9 +30,6 @@ QString fromGbk(const Text& text) { return QString::fromStdString(gbkToUtf8(text
 
 Text toGbk(const QString& text) { return utf8ToGbk(text.toStdString()); }
 
-// A length in device pixels, rounded as Qt rounds a window's size.
-QSize devicePixels(QSizeF logical, qreal ratio) { return (logical * ratio).toSize(); }
-
 // Font and text colour of one control at the window's factor, through its palette (no
 // style sheets: they cost start-up time for every widget they touch).
 void applyLooks(QWidget* control, const ControlRow& row, double factor) {
@@ -72,7 +69,11 @@ void translucentGround(QWidget* widget, QPalette::ColorRole role, int alpha) {
 MainWindow::MainWindow(const Text& microblogUrl, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   createSkin();
+  // The pictures decode on a thread of their own while the controls are made.
+  const qreal ratio = devicePixelRatioF();
+  std::future<StartPictures> pictures = startDecodingPictures(ratio);
   createControls(microblogUrl);
+  showStartPictures(pictures.get(), ratio);
 }
 
 MainWindow::~MainWindow() = default;
@@ -99,9 +100,6 @@ void MainWindow::createSkin() {
   factor_ = fit.factor;
   setFixedSize(fit.frame.width, fit.frame.height);
   move(fit.frame.left, fit.frame.top);
-  loadSkinPictures();
-  const QPixmap windowIcon(titleIconPath(), "PNG");
-  if (!windowIcon.isNull()) setWindowIcon(QIcon(windowIcon));
 
   // The skin's own window buttons, left of the power switch: minimise, and close,
   // which makes an ordinary close request (and so asks before closing).
@@ -125,17 +123,6 @@ void MainWindow::createSkin() {
           &QPushButton::clicked, this, &QWidget::showMinimized);
   connect(skinButton("窗口EX1.关闭", layout.closeButton, fromUtf8(layout.closeGlyph)),
           &QPushButton::clicked, this, &QWidget::close);
-}
-
-void MainWindow::loadSkinPictures() {
-  const qreal ratio = devicePixelRatioF();
-  picturesRatio_ = ratio;
-  background_ =
-      QPixmap::fromImage(readCoveringPicture(backgroundPicturePath(), devicePixels(size(), ratio)));
-  background_.setDevicePixelRatio(ratio);
-  icon_ = QPixmap::fromImage(readPictureAtSize(
-      titleIconPath(), devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
-  icon_.setDevicePixelRatio(ratio);
 }
 
 QWidget* MainWindow::parentFor(const ControlRow& row) const {
@@ -173,11 +160,8 @@ QObject* MainWindow::createControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::Label:
       return new Label(parent);
     case ControlKind::PictureBox: {
-      auto* box = new PictureBox(parent);
-      // The layout's pictures are PNG files.
-      if (row.picture != Picture::None)
-        box->setPicture(pictureFileBytes(picturePath(row.picture)), "PNG");
-      return box;
+      // Its layout picture comes with the other start pictures (showStartPictures).
+      return new PictureBox(parent);
     }
     case ControlKind::EditBox: {
       auto* edit = new EditBox(parent);
@@ -218,6 +202,14 @@ void MainWindow::forwardClicks(QObject* control, ControlId id) {
   }
 }
 
+void MainWindow::afterFirstPaint(std::function<void()> call) {
+  if (painted_) {
+    call();
+  } else {
+    afterFirstPaint_ = std::move(call);
+  }
+}
+
 void MainWindow::runUntilDestroyed() {
   QApplication::setQuitOnLastWindowClosed(true);
   QApplication::exec();
@@ -249,15 +241,6 @@ QObject* MainWindow::control(ControlId id) const {
 
 QWidget* MainWindow::controlWidget(ControlId id) const {
   return qobject_cast<QWidget*>(control(id));
-}
-
-qint64 MainWindow::heldPictureBytes() const {
-  const auto bytes = [](const QPixmap& pixmap) {
-    return static_cast<qint64>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-  };
-  qint64 total = bytes(background_) + bytes(icon_);
-  for (const PictureBox* box : findChildren<PictureBox*>()) total += bytes(box->pixmap());
-  return total;
 }
 
 Text MainWindow::caption(ControlId control) const {
@@ -347,6 +330,11 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(qtColour(layout.titleColour));
   painter.drawText(shown(layout.titleText), Qt::AlignLeft | Qt::AlignVCenter,
                    fromUtf8(layout.title));
+  if (!painted_) {
+    painted_ = true;
+    // After the controls above the background have painted too.
+    if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

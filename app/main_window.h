@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 
+#include "app/picture_loading.h"
 #include "layout/layout.h"
 #include "layout/window_controls.h"
 #include "layout/window_events.h"
@@ -52,6 +53,9 @@ class MainWindow final : public QWidget, public EventBoundWindow {
   void setBusy(bool busy) override;
   using QWidget::setVisible;
 
+  // Runs call once, from the event loop, after the window's first paint has ended (at
+  // once when that has already happened).
+  void afterFirstPaint(std::function<void()> call);
   // Runs the message loop until the last window has closed.
   void runUntilDestroyed();
   // Whether the busy cursor is set.
@@ -82,6 +86,10 @@ class MainWindow final : public QWidget, public EventBoundWindow {
   void createSkin();
   // The background and the title icon at the device pixels they cover now.
   void loadSkinPictures();
+  // decodeStartPictures for the window's size at this pixel ratio.
+  std::future<StartPictures> startDecodingPictures(qreal ratio) const;
+  // The pictures decoded at start (decodeStartPictures) into the skin and the boxes.
+  void showStartPictures(StartPictures pictures, qreal ratio);
   // A rectangle of the layout as the window shows it.
   QRect shown(const Rect& layoutRect) const;
   void createControls(const Text& microblogUrl);
@@ -99,6 +107,8 @@ class MainWindow final : public QWidget, public EventBoundWindow {
   QPixmap background_;
   QPixmap icon_;
   bool destroying_ = false;
+  bool painted_ = false;
+  std::function<void()> afterFirstPaint_;
   bool busy_ = false;
   bool dragging_ = false;
   QPoint dragOffset_;

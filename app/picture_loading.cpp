@@ -91,6 +91,21 @@ QImage readPictureAtSize(const QString& path, QSize size) {
   return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize) {
+  return std::async(std::launch::async, [backgroundSize, titleIconSize] {
+    StartPictures pictures;
+    pictures.background = readCoveringPicture(backgroundPicturePath(), backgroundSize);
+    pictures.titleIcon = readPictureAtSize(titleIconPath(), titleIconSize);
+    pictures.windowIcon = QImage(titleIconPath(), "PNG");
+    for (const ControlRow& row : layoutTable()) {
+      // The layout's pictures are PNG files.
+      if (row.picture != Picture::None && !pictures.plates.contains(row.picture))
+        pictures.plates[row.picture] = QImage(picturePath(row.picture), "PNG");
+    }
+    return pictures;
+  });
+}
+
 QByteArray pictureFileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <future>
+#include <map>
 
 #include "layout/layout.h"
 
@@ -30,5 +32,18 @@ QImage readCoveringPicture(const QString& path, QSize size);
 // Reads a picture at this size (in device pixels), scaled smoothly from the file's own
 // pixels; null when the file cannot be read.
 QImage readPictureAtSize(const QString& path, QSize size);
+
+// What the window shows of its pictures from the start.
+struct StartPictures final {
+  QImage background;                 // readCoveringPicture at the size asked for
+  QImage titleIcon;                  // readPictureAtSize at the size asked for
+  QImage windowIcon;                 // the title icon's file at its own size
+  std::map<Picture, QImage> plates;  // every picture of the layout table at its own size
+};
+
+// Decodes the start pictures on a thread of their own (Qt's image readers are
+// reentrant), so that the window makes its controls and loads its fonts meanwhile;
+// the decoding is about a third of the window's start-up on one core.
+std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize);
 
 }  // namespace larkbox::app

@@ -26,8 +26,8 @@ foreach(size 16 24 32 48 64 128 256 512)
 endforeach()
 
 # The .deb. Its Depends line is what dpkg-shlibdeps finds the binary linked against
-# (Qt, libcurl, Duktape, minizip, ...), plus what the program needs without linking it:
-# the CJK fonts that the window's Chinese text falls back to on Linux, and xdg-open,
+# (Qt, Duktape, minizip, ...), plus what the program needs without linking it: libcurl,
+# which the first transfer opens itself (web/curl_library.h), the CJK fonts that the window's Chinese text falls back to on Linux, and xdg-open,
 # which opens the links. The menu and icon caches are refreshed by the triggers of the
 # packages that own them, so the package has no maintainer scripts.
 set(CPACK_GENERATOR DEB)
@@ -49,7 +49,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.88), fonts-noto-cjk, xdg-utils")
 # Not needed to run: the Wayland platform (without it Qt runs through XWayland) and
 # the trust store for the HTTPS avatar downloads (without it the avatar stays empty).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, ca-certificates")

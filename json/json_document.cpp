@@ -1,6 +1,7 @@
 #include "json/json_document.h"
 
 #include <limits>
+#include <utility>
 
 #include "json/helper_script.h"
 #include "json/response_body.h"
@@ -22,7 +23,15 @@ int truncateToInt(double value) {
 
 }  // namespace
 
-JsonDocument::JsonDocument() { initialise(); }
+// The engine's heap and the helper script cost a few milliseconds; a document made at
+// start-up (the session's) gets them at its first use rather than before the window.
+JsonDocument::JsonDocument() : startPending_(true) {}
+
+void JsonDocument::start() const {
+  if (!startPending_) return;
+  startPending_ = false;
+  const_cast<JsonDocument*>(this)->initialise();
+}
 
 JsonDocument::~JsonDocument() = default;
 
@@ -52,15 +61,19 @@ Text quoteMark(bool asJson) { return asJson ? Text() : Text("'"); }
 // ---- Engine access: every failure is the empty value -------------------------------
 
 Text JsonDocument::evalText(const Text& script) {
+  start();
   return engine_ ? engine_->evalText(script) : Text();
 }
 double JsonDocument::evalNumber(const Text& script) {
+  start();
   return engine_ ? engine_->evalNumber(script) : 0;
 }
 bool JsonDocument::evalBool(const Text& script) {
+  start();
   return engine_ ? engine_->evalBool(script) : false;
 }
 void JsonDocument::evalDropped(const Text& script) {
+  start();
   if (engine_) {
     engine_->evalDropped(script);
   }
@@ -69,6 +82,7 @@ void JsonDocument::evalDropped(const Text& script) {
 // ---- The operations -----------------------------------------------------------------
 
 std::unique_ptr<JsonDocument> JsonDocument::copy() {
+  start();
   std::unique_ptr<JsonDocument> twin(new JsonDocument(NoInitialise{}));
   twin->variableName_ = variableName_;
   twin->engine_ = engine_;
@@ -76,6 +90,7 @@ std::unique_ptr<JsonDocument> JsonDocument::copy() {
 }
 
 void JsonDocument::initialise() {
+  startPending_ = false;
   engine_ = ScriptEngine::create();
   if (!engine_) {
     return;  // no engine: every operation gives its empty value
@@ -88,7 +103,8 @@ void JsonDocument::initialise() {
 }
 
 bool JsonDocument::parse(const Text& text) {
-  if (engine_) {
+  // A document whose engine is still to be made gets its fresh one here, once.
+  if (startPending_ || engine_) {
     engine_.reset();
     initialise();
   }
@@ -106,6 +122,7 @@ void JsonDocument::takeOver(JsonDocument& source) {
   if (&source == this) return;
   variableName_ = source.variableName_;
   engine_ = std::move(source.engine_);
+  startPending_ = std::exchange(source.startPending_, false);
 }
 
 Text JsonDocument::toText() {
@@ -140,6 +157,7 @@ Text JsonDocument::getText(const Text& path, bool asJson) {
   if (asJson) {
     return evalText(concatText({"JSON.stringify(", ref, ")"}));
   }
+  start();
   if (!engine_) {
     return {};
   }

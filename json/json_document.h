@@ -41,8 +41,9 @@ enum class JsonValueType {
 
 class JsonDocument final {
  public:
-  // variableName "da", then initialise(). When the engine cannot be created the
-  // document has none, and every operation gives its empty value.
+  // variableName "da"; initialise() runs at the first operation (or engine()), so a
+  // document that is never used costs no engine. When the engine cannot be created
+  // the document has none, and every operation gives its empty value.
   JsonDocument();
   // Releases this document's hold on the engine; the engine goes with its last holder.
   ~JsonDocument();
@@ -108,11 +109,17 @@ class JsonDocument final {
 
   const Text& variableName() const { return variableName_; }
   // The shared engine, or null when there is none. For tests and diagnostics.
-  const std::shared_ptr<ScriptEngine>& engine() const { return engine_; }
+  const std::shared_ptr<ScriptEngine>& engine() const {
+    start();
+    return engine_;
+  }
 
  private:
   struct NoInitialise {};
   explicit JsonDocument(NoInitialise) {}
+
+  // initialise() when the constructor left it for the first use.
+  void start() const;
 
   Text evalText(const Text& script);
   double evalNumber(const Text& script);
@@ -120,7 +127,10 @@ class JsonDocument final {
   void evalDropped(const Text& script);
 
   Text variableName_ = "da";
-  std::shared_ptr<ScriptEngine> engine_;
+  // Set by the constructor until start() or initialise() has made the engine; mutable
+  // because a const look at the engine makes it too.
+  mutable bool startPending_ = false;
+  mutable std::shared_ptr<ScriptEngine> engine_;
 };
 
 }  // namespace larkbox

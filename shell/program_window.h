@@ -10,7 +10,8 @@
 namespace larkbox {
 
 // Window: WindowControls built from the microblog address (GBK), with raiseCreated(),
-// show() and runUntilDestroyed() as StartUpWindow describes them.
+// show() and runUntilDestroyed() as StartUpWindow describes them, and
+// afterFirstPaint(call), which runs call once when the window has first painted.
 template <typename Window>
 class ProgramWindowOf final : public StartUpWindow {
  public:
@@ -19,7 +20,13 @@ class ProgramWindowOf final : public StartUpWindow {
   ProgramWindowOf(const ProgramConstants& constants, LookUpSession& session)
       : window_(constants.microblogUrl), bindings_(window_, constants, session) {}
 
-  void raiseCreated() override { window_.raiseCreated(); }
+  // The created event's background work (the default avatar's download) begins once
+  // the window is on screen: nothing network-related is loaded before it is up.
+  void raiseCreated() override {
+    bindings_.holdBackgroundWork();
+    window_.afterFirstPaint([this] { bindings_.releaseBackgroundWork(); });
+    window_.raiseCreated();
+  }
   void show() override { window_.show(); }
   void runUntilDestroyed() override { window_.runUntilDestroyed(); }
 

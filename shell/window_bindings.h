@@ -27,6 +27,9 @@ class WindowBindings final {
   // work at all is running (the default avatar's download included).
   bool busy() const { return runner_.busy(); }
   bool backgroundIdle() const { return runner_.idle(); }
+  // The runner's hold (stats/background_runner.h): background work waits while held.
+  void holdBackgroundWork() { runner_.hold(); }
+  void releaseBackgroundWork() { runner_.release(); }
 
  private:
   BackgroundRunner runner_;

@@ -1,11 +1,33 @@
 #include "stats/background_runner.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace larkbox {
 
 // Lives as long as any posted completion may still arrive; a completion whose runner
 // is gone does nothing.
 struct BackgroundRunner::Shared final {
   BackgroundRunner* runner = nullptr;
+};
+
+// Where held workers wait; shared with them, so a worker may outlive the runner's hold.
+struct BackgroundRunner::Gate final {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool held = false;
+
+  void set(bool hold) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      held = hold;
+    }
+    if (!hold) opened.notify_all();
+  }
+  void pass() {
+    std::unique_lock<std::mutex> lock(mutex);
+    opened.wait(lock, [this] { return !held; });
+  }
 };
 
 struct BackgroundRunner::Job final {
@@ -18,13 +40,15 @@ struct BackgroundRunner::Job final {
 BackgroundRunner::BackgroundRunner(PostToWindow post, BusyChanged busyChanged)
     : post_(std::move(post)),
       busyChanged_(std::move(busyChanged)),
-      shared_(std::make_shared<Shared>()) {
+      shared_(std::make_shared<Shared>()),
+      gate_(std::make_shared<Gate>()) {
   shared_->runner = this;
 }
 
 BackgroundRunner::~BackgroundRunner() {
   shared_->runner = nullptr;
   for (auto& [id, job] : jobs_) job->token->cancel();
+  release();
   for (auto& [id, job] : jobs_) {
     if (job->thread.joinable()) job->thread.join();
   }
@@ -34,6 +58,10 @@ void BackgroundRunner::cancelAll() {
   for (auto& [id, job] : jobs_) job->token->cancel();
   newest_.clear();
 }
+
+void BackgroundRunner::hold() { gate_->set(true); }
+
+void BackgroundRunner::release() { gate_->set(false); }
 
 void BackgroundRunner::start(Claim claims, ShowsBusy busy, std::function<void(CancelToken&)> work,
                              std::function<void()> apply) {
@@ -59,7 +87,8 @@ void BackgroundRunner::start(Claim claims, ShowsBusy busy, std::function<void(Ca
   // way back to the runner.
   std::weak_ptr<Shared> back = shared_;
   job->thread = std::thread([work = std::move(work), apply = std::move(apply), token = job->token,
-                             post = post_, back, id]() mutable {
+                             post = post_, back, id, gate = gate_]() mutable {
+    gate->pass();
     work(*token);
     post([back, id, apply = std::move(apply)] {
       const std::shared_ptr<Shared> shared = back.lock();

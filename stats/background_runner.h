@@ -69,9 +69,18 @@ class BackgroundRunner final {
   // Cancels every job; their results are dropped. The runner stays usable.
   void cancelAll();
 
+  // While held, the workers of started jobs wait before their work begins; release
+  // lets every waiting one go. A window holds its runner from its created event until
+  // its first paint, so that no job (the default avatar's download) loads the network
+  // library or competes for the processor while the window starts. A held job is
+  // cancelled and superseded as any other; the destructor releases first.
+  void hold();
+  void release();
+
  private:
   struct Job;
   struct Shared;
+  struct Gate;
 
   void start(Claim claims, ShowsBusy busy, std::function<void(CancelToken&)> work,
              std::function<void()> apply);
@@ -80,6 +89,7 @@ class BackgroundRunner final {
   PostToWindow post_;
   BusyChanged busyChanged_;
   std::shared_ptr<Shared> shared_;
+  std::shared_ptr<Gate> gate_;
   std::map<std::uint64_t, std::unique_ptr<Job>> jobs_;
   // The newest job of each claim bit.
   std::map<unsigned, std::uint64_t> newest_;

@@ -20,6 +20,7 @@
 
 #include "text/ascii.h"
 #include "web/curl_header_block.h"
+#include "web/curl_library.h"
 #include "web/redirect_rule.h"
 #include "web/request_text.h"
 #include "web/tls_trust.h"
@@ -30,17 +31,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The library, once runTransfer has found it loaded; every other use comes after that.
+const CurlLibrary& curl() { return *curlLibrary(); }
+
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+  void operator()(CURLM* handle) const { curl().multi_cleanup(handle); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
@@ -52,26 +56,21 @@ constexpr long kReceiveBufferBytes = 512L * 1024;
 // not wait for it: it wakes the poll.
 constexpr int kPollMilliseconds = 100;
 
-bool globalInitDone() {
-  static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return done;
-}
-
 // The name and TLS session caches that downloads share across the process, as the
 // platform client shares one internet handle. curl calls the lock functions from
 // whichever thread runs a transfer.
 class ProcessShare final {
  public:
-  ProcessShare() : share_(curl_share_init()) {
+  ProcessShare() : share_(curl().share_init()) {
     if (share_ == nullptr) return;
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ProcessShare::lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ProcessShare::unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl().share_setopt(share_, CURLSHOPT_LOCKFUNC, &ProcessShare::lock);
+    curl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ProcessShare::unlock);
+    curl().share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   ~ProcessShare() {
-    if (share_ != nullptr) curl_share_cleanup(share_);
+    if (share_ != nullptr) curl().share_cleanup(share_);
   }
   CURLSH* get() const { return share_; }
 
@@ -145,7 +144,7 @@ void makeRoom(Exchange& exchange, std::size_t more) {
   std::size_t target = std::max(needed, body.capacity() * 2);
   if (body.empty()) {
     curl_off_t announced = -1;
-    curl_easy_getinfo(exchange.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl().easy_getinfo(exchange.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (announced > 0) target = std::max(needed, static_cast<std::size_t>(announced));
   }
   body.reserve(std::min(target, std::max(needed, exchange.limits.maxBodyBytes)));
@@ -198,16 +197,16 @@ struct Target final {
 };
 
 bool readTarget(const std::string& url, Target& target) {
-  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl().url());
+  if (!parsed || curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
     return false;
   char* scheme = nullptr;
   char* host = nullptr;
   char* port = nullptr;
   const bool read =
-      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+      curl().url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl().url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl().url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
   if (read) {
     const std::string name = scheme;
     target.secure = name == "https";
@@ -215,79 +214,81 @@ bool readTarget(const std::string& url, Target& target) {
     target.port = std::strtol(port, nullptr, 10);
     if (name != "http" && name != "https") return false;
   }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
+  curl().free(scheme);
+  curl().free(host);
+  curl().free(port);
   return read;
 }
 
 // Points the handle at a hop's URL, with the proxy that scheme takes.
 void aimAt(CURL* easy, const std::string& url, bool secure, const TransferRequest& request) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
   // An empty proxy is a direct connection and also switches off the environment's
   // proxy variables; only plain http goes through the caller's proxy.
-  curl_easy_setopt(easy, CURLOPT_PROXY, secure ? "" : request.httpProxy.c_str());
+  curl().easy_setopt(easy, CURLOPT_PROXY, secure ? "" : request.httpProxy.c_str());
 }
 
 void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, Exchange& exchange,
            const std::string& caFile) {
   exchange.easy = easy;
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // The path goes out as given: no "../" folding.
-  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(
+  curl().easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(
       easy, CURLOPT_HTTP_VERSION,
       static_cast<long>(request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0
                                                                : CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.limits.connectSeconds);
-  if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+  curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.limits.connectSeconds);
+  if (!caFile.empty()) curl().easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
   if (request.shareProcessCaches) {
-    curl_easy_setopt(easy, CURLOPT_SHARE, processShare());
+    curl().easy_setopt(easy, CURLOPT_SHARE, processShare());
     // Each download is its own exchange: the connection closes with it.
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   }
   // curl adds a User-Agent line only when the header lines hold none, and none at all
   // for an empty agent.
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
+  curl().easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
+  curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerLines);
   // curl adds the line and decodes what the answer says it coded; the write callback
   // (and so the body limit) sees decoded bytes.
   if (request.acceptEncoding == AcceptEncoding::Gzip)
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   if (request.sendBody) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-    if (request.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+    curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
+    curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    if (request.verb != "POST")
+      curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   } else {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    if (request.verb != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (request.verb != "GET")
+      curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+  curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
+  curl().easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+  curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
+  curl().easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
 }
 
 // A redirected request that does not keep its method and body (keepsMethodAndBody).
 void turnIntoGet(CURL* easy) {
-  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
 }
 
 // Runs one hop until it ends, a limit strikes or the token fires.
 TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const CancelToken* cancel) {
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return TransferEnd::Failed;
+  if (curl().multi_add_handle(multi, easy) != CURLM_OK) return TransferEnd::Failed;
   TransferEnd end = TransferEnd::Failed;
   const auto deadline = exchange.started + std::chrono::seconds(exchange.limits.deadlineSeconds);
   const auto stall = std::chrono::seconds(exchange.limits.stallSeconds);
   for (;;) {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl().multi_perform(multi, &running);
     if (exchange.stopped) {
       end = exchange.stoppedBy;
       break;
@@ -295,7 +296,7 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
     if (running == 0) {
       int left = 0;
       CURLcode code = CURLE_OK;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) code = message->data.result;
       }
       end = code == CURLE_OK                   ? TransferEnd::Complete
@@ -309,7 +310,7 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
     }
     const auto now = Clock::now();
     curl_off_t uploaded = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     if (uploaded != exchange.uploaded) {
       exchange.uploaded = uploaded;
       exchange.lastActivity = now;
@@ -320,11 +321,11 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
     }
     const auto untilDeadline =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-    curl_multi_poll(multi, nullptr, 0,
-                    static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)),
-                    nullptr);
+    curl().multi_poll(multi, nullptr, 0,
+                      static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)),
+                      nullptr);
   }
-  curl_multi_remove_handle(multi, easy);
+  curl().multi_remove_handle(multi, easy);
   return end;
 }
 
@@ -336,12 +337,13 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     result.end = TransferEnd::Cancelled;
     return result;
   }
-  if (!globalInitDone()) return result;
+  // The first transfer loads libcurl (web/curl_library.h).
+  if (curlLibrary() == nullptr) return result;
   Target first;
   if (!readTarget(request.url, first)) return result;
 
-  const Easy easy(curl_easy_init());
-  const Multi multi(curl_multi_init());
+  const Easy easy(curl().easy_init());
+  const Multi multi(curl().multi_init());
   if (!easy || !multi) return result;
   // After the request's own lines, the lines curl would otherwise add of its own
   // accord: an Accept, a Content-Type for bodies, and "Expect: 100-continue" for large
@@ -351,7 +353,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     lines.emplace_back(suppressed);
   List headerLines;
   for (const std::string& line : lines) {
-    curl_slist* longer = curl_slist_append(headerLines.get(), line.c_str());
+    curl_slist* longer = curl().slist_append(headerLines.get(), line.c_str());
     if (longer == nullptr) return result;
     static_cast<void>(headerLines.release());  // the same list, now one line longer
     headerLines.reset(longer);
@@ -361,7 +363,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   setUp(easy.get(), request, headerLines.get(), exchange, trustedCaFile());
   // Declared after the multi handle, so the waker is gone before the handle is.
   const CancelToken::Registration wake(cancel,
-                                       [handle = multi.get()] { curl_multi_wakeup(handle); });
+                                       [handle = multi.get()] { curl().multi_wakeup(handle); });
 
   Target current = first;
   std::string url = request.url;
@@ -370,12 +372,12 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     exchange.body.clear();
     result.end = performHop(multi.get(), easy.get(), exchange, cancel);
     long status = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
     if (result.end != TransferEnd::Complete || !isFollowedStatus(result.status)) break;
 
     const char* location = nullptr;
-    curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+    curl().easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
     if (location == nullptr || request.redirects == RedirectRule::Never) break;
     Target next;
     if (!readTarget(location, next) || hop >= request.maxRedirects ||

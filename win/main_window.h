@@ -101,6 +101,9 @@ class MainWindow final : public EventBoundWindow {
   void post(std::function<void()> call) override;
   void setBusy(bool busy) override;
 
+  // Runs call once, from the message loop, after the window's first paint (at once when
+  // that has already happened).
+  void afterFirstPaint(std::function<void()> call);
   void show();
   // Runs the message loop on this thread until the window has been destroyed (or a
   // quit message arrives, which is posted again for the caller's loop).
@@ -209,6 +212,8 @@ class MainWindow final : public EventBoundWindow {
   bool pressing_ = false;
   bool destroying_ = false;
   bool destroyed_ = false;
+  bool painted_ = false;
+  std::function<void()> afterFirstPaint_;
   bool busy_ = false;
   // Posted calls are taken until the window is destroyed; the lock keeps a worker's
   // post from slipping between the last drain of the queue and the window's end.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "win/main_window_parts.h"
 #include "win/text_lines.h"
@@ -58,6 +59,18 @@ void MainWindow::paint() {
     paintScene(screen, dirty);
   }
   EndPaint(window_, &paintStruct);
+  if (!painted_) {
+    painted_ = true;
+    if (afterFirstPaint_) post(std::exchange(afterFirstPaint_, {}));
+  }
+}
+
+void MainWindow::afterFirstPaint(std::function<void()> call) {
+  if (painted_) {
+    call();
+  } else {
+    afterFirstPaint_ = std::move(call);
+  }
 }
 
 void MainWindow::paintScene(HDC dc, const RECT& dirty) {

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace larkbox::bench {
@@ -34,6 +36,7 @@ class FirstPaintReporter final : public QObject {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::printf("peak-at-first-paint-kb %ld\n", peakResidentKb());
         if (extraReport_) extraReport_();
         std::fflush(stdout);
         QApplication::closeAllWindows();
@@ -44,6 +47,18 @@ class FirstPaintReporter final : public QObject {
   }
 
  private:
+  // The high-water mark of the resident set so far (VmHWM): the start-up's own peak,
+  // before whatever the program starts once its window is up.
+  static long peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+      long kb = 0;
+      if (field == "VmHWM:" && status >> kb) return kb;
+    }
+    return -1;
+  }
+
   std::function<void()> extraReport_;
   bool reported_ = false;
 };

@@ -10,12 +10,13 @@
 
 #include "app/layout_fonts.h"
 #include "bench/app/first_paint.h"
+#include "bench/start_texts.h"
 #include "layout/layout.h"
 
 namespace {
 
-// Every text row shown at start: the window's own controls and those on the start
-// page, each as a plain label at its place, plus the title.
+// Every text row shown at start (bench/start_texts.h), each as a plain label at its
+// place, plus the title.
 void addLayoutTexts(QWidget& window) {
   using namespace larkbox;
   using namespace larkbox::app;
@@ -24,22 +25,13 @@ void addLayoutTexts(QWidget& window) {
       QString::fromUtf8(layout.title.data(), static_cast<qsizetype>(layout.title.size())), &window);
   title->setFont(layoutFont(layout.titleFace, layout.titlePixelSize));
   title->move(34, 8);
-  const QPoint pageOrigin(layoutRow(ControlId::Pages).rect.left,
-                          layoutRow(ControlId::Pages).rect.top);
-  for (const ControlRow& row : layoutTable()) {
-    if (row.caption.empty() || row.face == Face::None || !row.visibleAtStart) continue;
-    QPoint at(row.rect.left, row.rect.top);
-    if (row.parent && *row.parent == ControlId::Pages) {
-      if (row.page != layout.startPage) continue;
-      at += pageOrigin;
-    } else if (row.parent) {
-      continue;  // inside a group box, on a page not shown at start
-    }
+  for (const bench::StartText& text : bench::startTexts()) {
+    const ControlRow& row = *text.row;
     auto* label = new QLabel(
         QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size())), &window);
     label->setFont(layoutFont(row.face, row.pixelSize, row.weight));
     label->setWordWrap(true);
-    label->setGeometry(QRect(at, QSize(row.rect.width, row.rect.height)));
+    label->setGeometry(QRect(text.place.left, text.place.top, text.place.width, text.place.height));
   }
 }
 

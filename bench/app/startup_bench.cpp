@@ -39,6 +39,7 @@ double monotonicSeconds() {
 struct Run {
   double firstPaintMs = -1;
   long peakRssKb = -1;
+  long firstPaintPeakKb = -1;       // VmHWM when the first paint ended
   long long pictureBytes = -1;      // only the real program reports it
   double postedDelayMedianMs = -1;  // only with --hanging-look-up
   double postedDelayMaxMs = -1;
@@ -77,6 +78,9 @@ Run runOnce(const char* program, const std::vector<const char*>& arguments) {
   if (at != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     run.firstPaintMs = (std::strtod(output.c_str() + at + 12, nullptr) - start) * 1000.0;
     run.peakRssKb = usage.ru_maxrss;
+    const auto peak = output.find("peak-at-first-paint-kb ");
+    if (peak != std::string::npos)
+      run.firstPaintPeakKb = std::strtol(output.c_str() + peak + 23, nullptr, 10);
     const auto pictures = output.find("picture-bytes ");
     if (pictures != std::string::npos) {
       run.pictureBytes = std::strtoll(output.c_str() + pictures + 14, nullptr, 10);
@@ -105,6 +109,7 @@ struct Program {
   std::vector<Run> runs;
   double ms() const { return median(pick(&Run::firstPaintMs)); }
   double kb() const { return median(pick(&Run::peakRssKb)); }
+  double startKb() const { return median(pick(&Run::firstPaintPeakKb)); }
   template <typename T>
   std::vector<double> pick(T Run::*field) const {
     std::vector<double> values;
@@ -143,14 +148,16 @@ int main(int argc, char* argv[]) {
     }
   }
   std::printf("platform %s, %d runs each, medians\n", std::getenv("QT_QPA_PLATFORM"), runs);
-  std::printf("%-32s %11s %14s\n", "", "first paint", "peak RSS");
+  std::printf("%-32s %11s %18s %14s\n", "", "first paint", "peak RSS at paint", "peak RSS");
   for (const Program& program : programs) {
-    std::printf("%-32s %8.1f ms %10.0f KiB\n", program.label, program.ms(), program.kb());
+    std::printf("%-32s %8.1f ms %14.0f KiB %10.0f KiB\n", program.label, program.ms(),
+                program.startKb(), program.kb());
   }
   const Program& real = programs[kRefusing];
   for (const int base : {kMinimal, kCjkLabel, kLayoutTexts}) {
-    std::printf("ratio larkbox / %s: first paint %.2f, peak RSS %.2f\n", programs[base].label,
-                real.ms() / programs[base].ms(), real.kb() / programs[base].kb());
+    std::printf("ratio larkbox / %s: first paint %.2f, peak RSS at paint %.2f, peak RSS %.2f\n",
+                programs[base].label, real.ms() / programs[base].ms(),
+                real.startKb() / programs[base].startKb(), real.kb() / programs[base].kb());
   }
 
   // The window never waits for the network: a silent image host costs the first paint
@@ -170,11 +177,14 @@ int main(int argc, char* argv[]) {
   // layout's faces pays the same font set-up and text drawing as the real window.
   const Program& baseline = programs[kLayoutTexts];
   const double timeRatio = real.ms() / baseline.ms();
-  const double memoryRatio = real.kb() / baseline.kb();
+  const double memoryRatio = real.startKb() / baseline.startKb();
+  const double wholeRunRatio = real.kb() / baseline.kb();
   std::printf("target first paint <= 1.3 x %s: %.2f, %s\n", baseline.label, timeRatio,
               timeRatio <= 1.3 ? "met" : "NOT met");
-  std::printf("target peak RSS <= 1.3 x %s: %.2f, %s\n", baseline.label, memoryRatio,
+  std::printf("target peak RSS at first paint <= 1.3 x %s: %.2f, %s\n", baseline.label, memoryRatio,
               memoryRatio <= 1.3 ? "met" : "NOT met");
+  std::printf("target peak RSS of the whole run <= 1.3 x %s: %.2f, %s\n", baseline.label,
+              wholeRunRatio, wholeRunRatio <= 1.3 ? "met" : "NOT met");
   const double pictureKb = median(real.pick(&Run::pictureBytes)) / 1024.0;
   std::printf("decoded pictures the window holds at its first paint: %.0f KiB\n", pictureKb);
   return 0;

@@ -145,6 +145,21 @@ class ProgramWindowTest : public QObject {
     QCOMPARE(program.window().caption(ControlId::Rounds), Text("152"));
   }
 
+  // Nothing network-related starts before the window is up: the created event's
+  // download waits for the first paint.
+  void theDefaultAvatarWaitsForTheFirstPaint() {
+    LookUpSession session;
+    ProgramWindow program(constants(), session);
+    program.raiseCreated();
+    QTest::qWait(300);
+    QVERIFY(service_->requests().empty());
+    QVERIFY(!program.backgroundIdle());
+    program.show();
+    QVERIFY(settled(program));
+    QCOMPARE(service_->requests().size(), std::size_t{1});
+    QVERIFY(showsAvatarWithFigure(program.window(), QColor("#c9ced6")));
+  }
+
   // While a look-up waits for a silent service the window shows the busy cursor, and
   // the arrow again once the figures have come.
   void theBusyCursorShowsWhileALookUpHangs() {

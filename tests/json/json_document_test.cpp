@@ -341,6 +341,23 @@ TEST(JsonDocumentLifetime, ADocumentTakesAnotherThreadsParseOver) {
   EXPECT_EQ(parsed->getText("data.detail.baseInfo.Kills").str(), "");
 }
 
+// A document makes its engine at its first use; one taken over before any use hands
+// that over too: the taker starts as a fresh document would, the source has none.
+TEST(JsonDocumentLifetime, AnUnusedDocumentIsTakenOverAsAFreshOne) {
+  JsonDocument unused;
+  JsonDocument taker;
+  taker.takeOver(unused);
+  EXPECT_EQ(str(taker.toText()), "{}");
+  EXPECT_NE(taker.engine(), nullptr);
+  EXPECT_EQ(unused.engine(), nullptr);
+  EXPECT_FALSE(unused.parse(kOverview));
+  // A copy made before any use shares the engine it makes.
+  JsonDocument first;
+  const std::unique_ptr<JsonDocument> twin = first.copy();
+  twin->setMember("name", "lark");
+  EXPECT_EQ(str(first.getText("name")), "lark");
+}
+
 // A document whose engine another has taken over (or that never got one) has none.
 TEST(JsonDocumentLifetime, WithoutAnEngineEveryOperationGivesItsEmptyValue) {
   JsonDocument doc;
