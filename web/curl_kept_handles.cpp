@@ -104,6 +104,15 @@ class KeptMultis final {
     changed_.notify_all();
   }
 
+  void closeAll() {
+    std::vector<Idle> closed;  // closed outside the lock
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      closed.swap(idle_);
+    }
+    changed_.notify_all();
+  }
+
  private:
   struct Idle final {
     OwnedMulti multi;
@@ -164,5 +173,7 @@ OwnedMulti takeKeptMulti(const std::string& origin) { return keptMultis().take(o
 void keepMulti(OwnedMulti multi, const std::string& origin, std::chrono::seconds idle) {
   if (multi) keptMultis().keep(std::move(multi), origin, idle);
 }
+
+void closeIdleMultis() { keptMultis().closeAll(); }
 
 }  // namespace larkbox

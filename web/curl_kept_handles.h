@@ -36,4 +36,7 @@ OwnedMulti takeKeptMulti(const std::string& origin);
 // most idle; then it is closed.
 void keepMulti(OwnedMulti multi, const std::string& origin, std::chrono::seconds idle);
 
+// Closes every idle handle, with its connections, now.
+void closeIdleMultis();
+
 }  // namespace larkbox

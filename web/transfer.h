@@ -104,4 +104,8 @@ struct TransferResult final {
 // Runs the exchange. cancel may be null; when it fires the transfer ends at once.
 TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel = nullptr);
 
+// Closes the idle connections kept for later exchanges now, as the exit does; for a
+// process that stops a server of its own to which it may still keep connections.
+void closeKeptConnections();
+
 }  // namespace larkbox

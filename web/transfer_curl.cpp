@@ -374,4 +374,6 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   return result;
 }
 
+void closeKeptConnections() { closeIdleMultis(); }
+
 }  // namespace larkbox

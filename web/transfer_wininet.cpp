@@ -197,4 +197,7 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   }
 }
 
+// Every hop's connection closes with the hop: none is kept.
+void closeKeptConnections() {}
+
 }  // namespace larkbox
