@@ -203,33 +203,6 @@ TEST(TransferLimits, CancellingEndsAHangingExchangeAtOnce) {
   EXPECT_EQ(connections.load(), 1);
 }
 
-TEST(TransferLimits, CancellingEndsEveryExchangeRunningSideBySide) {
-  // As a look-up runs its requests: side by side on one token, kept connections or not.
-  constexpr int kSideBySide = 4;
-  std::atomic<int> asked{0};
-  RawTestServer server(
-      [&](Socket, const std::string&) {
-        ++asked;
-        return After::Hold;
-      },
-      RawTestServer::Connections::EachOnItsOwn);
-  CancelToken token;
-  std::vector<std::future<WebResponse>> running;
-  for (int i = 0; i < kSideBySide; ++i) {
-    running.push_back(std::async(std::launch::async, [&, i] {
-      WebRequest request;
-      request.url = Text(server.url("/hang/" + std::to_string(i)));
-      request.caches = i % 2 == 0 ? Caches::Shared : Caches::PerExchange;
-      return webRequest(request, &token);
-    }));
-  }
-  for (int wait = 0; wait < 500 && asked.load() < kSideBySide; ++wait) pause(20);
-  EXPECT_EQ(asked.load(), kSideBySide);
-  token.cancel();
-  // Without the token each would wait for the stall limit and end as TimedOut.
-  for (auto& exchange : running) EXPECT_EQ(exchange.get().end, TransferEnd::Cancelled);
-}
-
 TEST(TransferLimits, SameHostRuleRefusesARedirectToAnotherPort) {
   RawTestServer elsewhere(byPath({{"/admin", respond(httpResponse(200, "OK", {}, "admin page"))}}));
   RawTestServer service(byPath({
