@@ -71,37 +71,19 @@ class KeepAliveServer final {
     }
   }
 
-  // The next request on the connection (its head and a body of its Content-Length);
-  // empty once the client has closed it or the server stops.
+  // The next request on the connection; empty once the client has closed it or the
+  // server stops.
   std::string nextRequest(Socket socket) {
-    std::string bytes;
-    std::size_t wanted = std::string::npos;
-    char buffer[4096];
-    while (bytes.size() < wanted) {
-      if (!waitReadable(socket, 50)) continue;
-      const auto got = ::recv(socket, buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        if (bytes.empty()) ++closedByClient_;
-        return std::string();
-      }
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      const std::size_t end = bytes.find("\r\n\r\n");
-      if (wanted == std::string::npos && end != std::string::npos) {
-        wanted = end + 4 + contentLength(bytes.substr(0, end));
-      }
-    }
-    return bytes;
-  }
-
-  static std::size_t contentLength(std::string head) {
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t at = head.find("\r\ncontent-length:");
-    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+    bool closed = false;
+    std::string request = readHttpRequest(socket, 0, never_, &closed);
+    if (closed && request.empty()) ++closedByClient_;
+    return closed ? std::string() : request;
   }
 
   Plan plan_;
   std::atomic<int> connections_{0};
   std::atomic<int> closedByClient_{0};
+  const std::atomic<bool> never_{false};  // the server's own stop closes the connections
   mutable std::mutex lock_;
   std::vector<std::string> requests_;
   RawTestServer server_;  // last: its threads stop before the rest goes
