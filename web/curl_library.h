@@ -46,4 +46,8 @@ struct CurlLibrary final {
 // every transfer then fails as one without a connection would.
 const CurlLibrary* curlLibrary();
 
+// The library, for code that runs only after curlLibrary() has given it (a transfer
+// returns before anything else when it has not).
+inline const CurlLibrary& curl() { return *curlLibrary(); }
+
 }  // namespace larkbox

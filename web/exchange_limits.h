@@ -8,7 +8,9 @@
 //   - deadline: the whole exchange, however the bytes trickle;
 //   - body:     bytes of body kept; a larger body is cut there;
 //   - headers:  bytes of all header lines received, interim answers, redirects and
-//               trailers included.
+//               trailers included;
+//   - idle:     how long a kept connection (TransferRequest::keepConnection) waits
+//               unused for the next exchange before it is closed.
 // A limit that strikes ends the exchange like a read that fails: the caller gets the
 // body that arrived until then (at most the body limit). The values and why they were
 // chosen are in docs/notes/web.md.
@@ -24,6 +26,7 @@ struct ExchangeLimits final {
   long deadlineSeconds = 30;
   std::size_t maxBodyBytes = std::size_t{16} * 1024 * 1024;
   std::size_t maxHeaderBytes = std::size_t{256} * 1024;
+  long idleSeconds = 45;
 };
 
 // The limits in force. The program never changes them; tests and benchmarks replace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +71,36 @@ struct LoopbackRelay::Addresses final {
   std::vector<std::pair<sockaddr_storage, int>> list;
 };
 
+struct LoopbackRelay::Lookup final {
+  std::shared_ptr<Addresses> addresses;
+  std::string host;
+  std::string port;
+};
+
+DWORD WINAPI LoopbackRelay::findAddresses(void* parameter) {
+  const std::unique_ptr<Lookup> lookup(static_cast<Lookup*>(parameter));
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  std::vector<std::pair<sockaddr_storage, int>> list;
+  if (::getaddrinfo(lookup->host.c_str(), lookup->port.c_str(), &hints, &found) == 0) {
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+      sockaddr_storage address{};
+      const int size = static_cast<int>(std::min<std::size_t>(entry->ai_addrlen, sizeof address));
+      std::copy_n(reinterpret_cast<const char*>(entry->ai_addr), size,
+                  reinterpret_cast<char*>(&address));
+      list.emplace_back(address, size);
+    }
+    ::freeaddrinfo(found);
+  }
+  const std::lock_guard<std::mutex> guard(lookup->addresses->lock);
+  lookup->addresses->list = std::move(list);
+  lookup->addresses->found = true;
+  return 0;
+}
+
 LoopbackRelay::LoopbackRelay(RelayMode mode, Upstream upstream)
     : mode_(mode), stream_(mode), addresses_(std::make_shared<Addresses>()) {
   if (!socketsStarted()) {
@@ -96,27 +125,18 @@ LoopbackRelay::LoopbackRelay(RelayMode mode, Upstream upstream)
   std::string host = std::move(upstream.host);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  std::thread([addresses = addresses_, host, port = std::to_string(upstream.port)] {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    std::vector<std::pair<sockaddr_storage, int>> list;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) == 0) {
-      for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        sockaddr_storage address{};
-        const int size = static_cast<int>(std::min<std::size_t>(entry->ai_addrlen, sizeof address));
-        std::copy_n(reinterpret_cast<const char*>(entry->ai_addr), size,
-                    reinterpret_cast<char*>(&address));
-        list.emplace_back(address, size);
-      }
-      ::freeaddrinfo(found);
-    }
-    const std::lock_guard<std::mutex> guard(addresses->lock);
-    addresses->list = std::move(list);
-    addresses->found = true;
-  }).detach();
+  // A thread of the system's own, not std::thread: a detached thread of the C++
+  // runtime's threads library (winpthreads) could crash the process when it ended while
+  // many others started and ended (seen under Wine with requests side by side).
+  auto lookup = std::make_unique<Lookup>(Lookup{addresses_, host, std::to_string(upstream.port)});
+  HANDLE thread =
+      ::CreateThread(nullptr, 0, &LoopbackRelay::findAddresses, lookup.get(), 0, nullptr);
+  if (thread == nullptr) {
+    end();
+    return;
+  }
+  static_cast<void>(lookup.release());  // the thread's now
+  ::CloseHandle(thread);
 }
 
 LoopbackRelay::~LoopbackRelay() {
@@ -202,7 +222,7 @@ void LoopbackRelay::readClient() {
   lastActivity_ = Clock::now();
   // Checked after the read: whatever the client wrote once the certificate was refused
   // (the request) is read only now, and goes nowhere.
-  if (refused_.load()) {
+  if (refused_.load() || answered_.load()) {
     end();
     return;
   }
@@ -311,6 +331,7 @@ void LoopbackRelay::pump(Clock::time_point until) {
   if (state_ == State::Ended) return;
   if (listener_ != INVALID_SOCKET && FD_ISSET(listener_, &readable)) {
     client_ = ::accept(listener_, nullptr, nullptr);
+    acceptedClient_ = client_ != INVALID_SOCKET;
     // One client per hop: a second connection is refused, not left waiting.
     closeSocket(listener_);
     if (client_ == INVALID_SOCKET || !makeNonBlocking(client_)) {

@@ -77,10 +77,22 @@ class LoopbackRelay final {
   // at its next pump: for a server whose certificate was refused after the handshake,
   // before the request (and its key) is written. Any thread.
   void refuseClientBytes() { refused_.store(true); }
+  // The hop's whole request has passed (its answer has begun): any byte the client
+  // sends from now on is another request, which WinINet's process-wide pool sent over
+  // this hop's connection once the answer was read; it is never passed on, and the
+  // relay ends (a reset, which fails that request in the client). Any thread.
+  void refuseFurtherClientBytes() { answered_.store(true); }
+  // WinINet connected to this relay (a hop whose request took another connection
+  // never does).
+  bool acceptedClient() const { return acceptedClient_; }
 
  private:
   enum class State { Resolving, Connecting, Connected, Ended };
   struct Addresses;
+  struct Lookup;
+
+  // Finds the upstream's addresses (a Lookup it owns) on a thread of its own.
+  static DWORD WINAPI findAddresses(void* lookup);
 
   void startConnecting();
   void finishConnecting(bool writable, bool failed);
@@ -113,6 +125,8 @@ class LoopbackRelay final {
   Clock::time_point lastActivity_ = Clock::now();
   std::atomic<bool> tunnelOpen_{false};
   std::atomic<bool> refused_{false};
+  std::atomic<bool> answered_{false};
+  bool acceptedClient_ = false;
 };
 
 }  // namespace larkbox

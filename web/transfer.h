@@ -77,8 +77,16 @@ struct TransferRequest final {
   // always direct. The environment's proxy settings are never consulted.
   std::string httpProxy;
   // Share the process's name and TLS session caches (downloads); webRequest keeps
-  // nothing between calls.
+  // nothing between calls unless it asks for Caches::Shared.
   bool shareProcessCaches = false;
+  // A GET without body reuses an open connection to its host that an earlier exchange
+  // of the process left, and leaves its own open for the next one, closed after the
+  // idle limit (ExchangeLimits::idleSeconds) and at exit. Every limit holds on a kept
+  // connection as on a new one. A kept connection that the server closed meanwhile is
+  // given up, and a GET that finds out only when its request gets no answer at all is
+  // sent once more on a new connection. Any other request (a POST, a body) opens a
+  // connection of its own and closes it: it is never sent twice.
+  bool keepConnection = false;
   AcceptEncoding acceptEncoding = AcceptEncoding::Identity;
   ExchangeLimits limits = activeLimits();
 };
@@ -95,5 +103,9 @@ struct TransferResult final {
 
 // Runs the exchange. cancel may be null; when it fires the transfer ends at once.
 TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel = nullptr);
+
+// Closes the idle connections kept for later exchanges now, as the exit does; for a
+// process that stops a server of its own to which it may still keep connections.
+void closeKeptConnections();
 
 }  // namespace larkbox

@@ -10,16 +10,15 @@
 #endif
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "text/ascii.h"
 #include "web/curl_header_block.h"
+#include "web/curl_kept_handles.h"
 #include "web/curl_library.h"
 #include "web/redirect_rule.h"
 #include "web/request_text.h"
@@ -31,14 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The library, once runTransfer has found it loaded; every other use comes after that.
-const CurlLibrary& curl() { return *curlLibrary(); }
-
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
-};
-struct MultiDeleter {
-  void operator()(CURLM* handle) const { curl().multi_cleanup(handle); }
 };
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl().slist_free_all(list); }
@@ -47,7 +40,6 @@ struct UrlDeleter {
   void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
 
 // Body bytes handed over per write call; larger blocks mean fewer calls on big bodies.
@@ -55,45 +47,6 @@ constexpr long kReceiveBufferBytes = 512L * 1024;
 // The longest a wait sleeps before the limits are looked at again. Cancellation does
 // not wait for it: it wakes the poll.
 constexpr int kPollMilliseconds = 100;
-
-// The name and TLS session caches that downloads share across the process, as the
-// platform client shares one internet handle. curl calls the lock functions from
-// whichever thread runs a transfer.
-class ProcessShare final {
- public:
-  ProcessShare() : share_(curl().share_init()) {
-    if (share_ == nullptr) return;
-    curl().share_setopt(share_, CURLSHOPT_LOCKFUNC, &ProcessShare::lock);
-    curl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ProcessShare::unlock);
-    curl().share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-  ~ProcessShare() {
-    if (share_ != nullptr) curl().share_cleanup(share_);
-  }
-  CURLSH* get() const { return share_; }
-
- private:
-  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) noexcept {
-    static_cast<ProcessShare*>(user)->locks_[slot(data)].lock();
-  }
-  static void unlock(CURL*, curl_lock_data data, void* user) noexcept {
-    static_cast<ProcessShare*>(user)->locks_[slot(data)].unlock();
-  }
-  static std::size_t slot(curl_lock_data data) {
-    return std::min<std::size_t>(static_cast<std::size_t>(data), kSlots - 1);
-  }
-
-  static constexpr std::size_t kSlots = CURL_LOCK_DATA_LAST + 1;
-  CURLSH* share_ = nullptr;
-  std::array<std::mutex, kSlots> locks_;
-};
-
-CURLSH* processShare() {
-  static ProcessShare share;
-  return share.get();
-}
 
 // Asks the kernel to back a large body buffer with huge pages: touching tens of MiB of
 // fresh memory page by page costs more than receiving them on loopback, and on some
@@ -228,6 +181,18 @@ void aimAt(CURL* easy, const std::string& url, bool secure, const TransferReques
   curl().easy_setopt(easy, CURLOPT_PROXY, secure ? "" : request.httpProxy.c_str());
 }
 
+// Only a GET without body goes over a kept connection: curl sends a request once more
+// on a new connection when a reused one closes before any answer, and a POST must
+// never be sent twice.
+bool keepsConnection(const TransferRequest& request) {
+  return request.keepConnection && request.verb == "GET" && !request.sendBody;
+}
+
+// "scheme://host:port", the key of the kept connections.
+std::string originOf(const Target& target) {
+  return (target.secure ? "https://" : "http://") + target.host + ":" + std::to_string(target.port);
+}
+
 void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, Exchange& exchange,
            const std::string& caFile) {
   exchange.easy = easy;
@@ -243,8 +208,12 @@ void setUp(CURL* easy, const TransferRequest& request, curl_slist* headerLines, 
   curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.limits.connectSeconds);
   if (!caFile.empty()) curl().easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-  if (request.shareProcessCaches) {
-    curl().easy_setopt(easy, CURLOPT_SHARE, processShare());
+  if (request.shareProcessCaches) curl().easy_setopt(easy, CURLOPT_SHARE, processShare());
+  if (keepsConnection(request)) {
+    // curl reuses no connection that has been idle longer, should the pool's closing
+    // thread not have closed it yet.
+    curl().easy_setopt(easy, CURLOPT_MAXAGE_CONN, request.limits.idleSeconds);
+  } else if (request.shareProcessCaches) {
     // Each download is its own exchange: the connection closes with it.
     curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   }
@@ -329,6 +298,38 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
   return end;
 }
 
+// Runs the hops of the exchange, following redirects by the rule. The token wakes the
+// multi handle's poll only while this runs: the handle may serve another exchange
+// afterwards.
+void followHops(CURLM* multi, CURL* easy, const TransferRequest& request, const Target& first,
+                Exchange& exchange, CancelToken* cancel, TransferResult& result) {
+  const CancelToken::Registration wake(cancel, [multi] { curl().multi_wakeup(multi); });
+  Target current = first;
+  std::string url = request.url;
+  for (int hop = 0;; ++hop) {
+    aimAt(easy, url, current.secure, request);
+    exchange.body.clear();
+    result.end = performHop(multi, easy, exchange, cancel);
+    long status = 0;
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    if (result.end != TransferEnd::Complete || !isFollowedStatus(result.status)) return;
+
+    const char* location = nullptr;
+    curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr || request.redirects == RedirectRule::Never) return;
+    Target next;
+    if (!readTarget(location, next) || hop >= request.maxRedirects ||
+        !mayFollowRedirect(request.redirects, first, current, next)) {
+      result.end = TransferEnd::RedirectRefused;
+      return;
+    }
+    url = location;
+    current = next;
+    if (!keepsMethodAndBody(result.status)) turnIntoGet(easy);
+  }
+}
+
 }  // namespace
 
 TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) {
@@ -337,13 +338,13 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     result.end = TransferEnd::Cancelled;
     return result;
   }
-  // The first transfer loads libcurl (web/curl_library.h).
   if (curlLibrary() == nullptr) return result;
   Target first;
   if (!readTarget(request.url, first)) return result;
 
+  const bool kept = keepsConnection(request);
   const Easy easy(curl().easy_init());
-  const Multi multi(curl().multi_init());
+  OwnedMulti multi(kept ? takeKeptMulti(originOf(first)) : OwnedMulti(curl().multi_init()));
   if (!easy || !multi) return result;
   // After the request's own lines, the lines curl would otherwise add of its own
   // accord: an Accept, a Content-Type for bodies, and "Expect: 100-continue" for large
@@ -361,37 +362,16 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
 
   Exchange exchange(request);
   setUp(easy.get(), request, headerLines.get(), exchange, trustedCaFile());
-  // Declared after the multi handle, so the waker is gone before the handle is.
-  const CancelToken::Registration wake(cancel,
-                                       [handle = multi.get()] { curl().multi_wakeup(handle); });
-
-  Target current = first;
-  std::string url = request.url;
-  for (int hop = 0;; ++hop) {
-    aimAt(easy.get(), url, current.secure, request);
-    exchange.body.clear();
-    result.end = performHop(multi.get(), easy.get(), exchange, cancel);
-    long status = 0;
-    curl().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    result.status = static_cast<int>(status);
-    if (result.end != TransferEnd::Complete || !isFollowedStatus(result.status)) break;
-
-    const char* location = nullptr;
-    curl().easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
-    if (location == nullptr || request.redirects == RedirectRule::Never) break;
-    Target next;
-    if (!readTarget(location, next) || hop >= request.maxRedirects ||
-        !mayFollowRedirect(request.redirects, first, current, next)) {
-      result.end = TransferEnd::RedirectRefused;
-      break;
-    }
-    url = location;
-    current = next;
-    if (!keepsMethodAndBody(result.status)) turnIntoGet(easy.get());
-  }
+  followHops(multi.get(), easy.get(), request, first, exchange, cancel, result);
   result.body = std::move(exchange.body);
   result.headerBlock = exchange.headers.block();
+  // An exchange that ended early has had its connection closed by curl; the handle
+  // keeps only whole ones.
+  if (kept)
+    keepMulti(std::move(multi), originOf(first), std::chrono::seconds(request.limits.idleSeconds));
   return result;
 }
+
+void closeKeptConnections() { closeIdleMultis(); }
 
 }  // namespace larkbox

@@ -74,8 +74,14 @@ std::uint64_t serverBytesAllowed(const ExchangeLimits& limits, bool headersDone)
   return allowed;
 }
 
+// How often a hop is run again whose request went over another hop's connection.
+constexpr int kStrayRetries = 2;
+
 struct HopAnswer final {
   TransferEnd end = TransferEnd::Failed;
+  // The request never reached the hop's own relay: WinINet sent it over a connection of
+  // another hop from its pool, whose relay refused it, so no server got any of it.
+  bool strayed = false;
   int status = 0;
   std::string headerBlock;
   std::string location;
@@ -144,6 +150,7 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
     answer.body = std::move(hop.body);
   }
   worker.join();
+  answer.strayed = answer.end == TransferEnd::Failed && !relay.acceptedClient();
   // A server the relay never reached answered nothing, whatever WinINet made of the
   // relay giving up on it (it may have written its request to the relay already).
   if (!relay.connected() && answer.end == TransferEnd::Complete) return HopAnswer{};
@@ -172,6 +179,10 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   bool sendBody = request.sendBody;
   for (int hop = 0;; ++hop) {
     HopAnswer answer = runHop(request, current, verb, sendBody, bundle, deadline, cancel);
+    // Nothing of a strayed request left the process: any verb may go again.
+    for (int retry = 0; answer.strayed && retry < kStrayRetries; ++retry) {
+      answer = runHop(request, current, verb, sendBody, bundle, deadline, cancel);
+    }
     result.end = answer.end;
     result.status = answer.status;
     result.headerBlock = std::move(answer.headerBlock);
@@ -196,5 +207,8 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
     current = next;
   }
 }
+
+// Every hop's connection closes with the hop: none is kept.
+void closeKeptConnections() {}
 
 }  // namespace larkbox

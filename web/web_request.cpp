@@ -65,6 +65,7 @@ WebResponse webRequest(const WebRequest& request, CancelToken* cancel) {
     transfer.userAgent = takeUserAgentLine(transfer.headerLines);
   }
   transfer.shareProcessCaches = request.caches == Caches::Shared;
+  transfer.keepConnection = request.caches == Caches::Shared;
 
   transfer.sendBody = request.method != Method::Get;
   if (transfer.sendBody) {

@@ -55,7 +55,8 @@ struct WebRequest final {
   std::optional<Text> proxy;
   // The most body bytes kept (withBodyCap); 0 keeps the exchange's body limit.
   std::size_t maxBodyBytes = 0;
-  // Shared: the process's name and TLS session caches, for one host asked in a row.
+  // Shared: the process's name and TLS session caches and its kept connections
+  // (TransferRequest::keepConnection), for one host asked again and again.
   Caches caches = Caches::PerExchange;
   // Gzip: "Accept-Encoding: gzip" goes out and a gzip body is decoded within the body
   // limit (web/transfer.h). Identity leaves the request and the body as they are.

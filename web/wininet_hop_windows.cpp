@@ -212,6 +212,8 @@ class Hop final {
     const BOOL sent = HttpSendRequestA(request, headers.empty() ? nullptr : headers.c_str(),
                                        static_cast<DWORD>(headers.size()), body, bodySize);
     if (!sent) return failureOf(GetLastError());
+    // The answer has begun, so the request has passed the relay whole.
+    hop_.relay.refuseFurtherClientBytes();
 
     const std::string block = queryText(request, HTTP_QUERY_RAW_HEADERS_CRLF);
     const int status = queryStatus(request);

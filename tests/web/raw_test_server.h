@@ -95,6 +95,39 @@ inline Socket connectToLoopback(int port) {
   return socket;
 }
 
+// Reads one request from a connection: until the blank line, then the body its
+// Content-Length announces. Gives up, with what it has, when no byte comes for
+// quietMilliseconds (0: waits as long as it takes), when stop is set, or when the peer
+// closes (then *closed is set).
+inline std::string readHttpRequest(Socket socket, int quietMilliseconds,
+                                   const std::atomic<bool>& stop, bool* closed = nullptr) {
+  const auto contentLength = [](std::string head) -> std::size_t {
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = head.find("\r\ncontent-length:");
+    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+  };
+  std::string bytes;
+  std::size_t wanted = std::string::npos;
+  char buffer[4096];
+  while (bytes.size() < wanted && !stop) {
+    if (!waitReadable(socket, quietMilliseconds > 0 ? quietMilliseconds : 50)) {
+      if (quietMilliseconds > 0) break;
+      continue;
+    }
+    const auto got = ::recv(socket, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      if (closed != nullptr) *closed = true;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t end = bytes.find("\r\n\r\n");
+    if (wanted == std::string::npos && end != std::string::npos) {
+      wanted = end + 4 + contentLength(bytes.substr(0, end));
+    }
+  }
+  return bytes;
+}
+
 // A TCP server on 127.0.0.1 that takes one connection at a time, or each on a thread of
 // its own (EachOnItsOwn, for a stand-in that holds one answer back while it gives
 // others). For each it reads one request (the header block and a body as long as its
@@ -179,31 +212,8 @@ class RawTestServer final {
     }
   }
 
-  // Reads until the blank line and then the announced body; gives up after a quiet
-  // second so that a test never hangs here.
-  std::string readRequest(Socket socket) {
-    std::string bytes;
-    std::size_t wanted = std::string::npos;
-    char buffer[4096];
-    while (bytes.size() < wanted && !stopping_) {
-      if (!waitReadable(socket, 1000)) break;
-      const auto got = ::recv(socket, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      const std::size_t end = bytes.find("\r\n\r\n");
-      if (wanted == std::string::npos && end != std::string::npos) {
-        wanted = end + 4 + contentLength(bytes.substr(0, end));
-      }
-    }
-    return bytes;
-  }
-
-  static std::size_t contentLength(std::string head) {
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::size_t at = head.find("\r\ncontent-length:");
-    if (at == std::string::npos) return 0;
-    return static_cast<std::size_t>(std::stoul(head.substr(at + 17)));
-  }
+  // Gives up after a quiet second so that a test never hangs here.
+  std::string readRequest(Socket socket) { return readHttpRequest(socket, 1000, stopping_); }
 
   Answer answer_;
   Connections connections_;

@@ -24,6 +24,7 @@
 #include "tools/pubg_api_service/pubg_api_service.h"
 #include "tools/stats_service/stats_service.h"
 #include "web/tls_trust.h"
+#include "web/transfer.h"
 
 int main(int argc, char** argv) {
   using larkbox::ControlId;
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
   readyFile.write("ready\n");
   readyFile.close();
   QTest::qWaitFor([&done] { return QFile::exists(done); }, 60000);
+  larkbox::closeKeptConnections();  // the stand-ins stop next
   return 0;
 }

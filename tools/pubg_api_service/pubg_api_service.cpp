@@ -117,6 +117,10 @@ bool PubgApiService::start() {
     server_.reset();
     return false;
   }
+  // A connection serves as many requests as the API's do (httplib's own default closes
+  // it after 5). It still closes after 5 s idle, so that stopping never waits longer
+  // for a client that keeps its connections.
+  server_->https.set_keep_alive_max_count(1000);
 
   // Every request is recorded, counted and answered here, before any route.
   server_->https.set_pre_routing_handler(
