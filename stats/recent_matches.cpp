@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "stats/match_band.h"
@@ -17,6 +19,10 @@ std::vector<std::optional<MatchSummary>> fetchMatchSummaries(
     const std::vector<std::string>& matchIds, const Text& dataFolder, CancelToken& token) {
   MatchCache cache = MatchCache::read(dataFolder);
   std::vector<std::optional<MatchSummary>> summaries(matchIds.size());
+  // An answer is read on a thread of its own, so that the next request goes out at
+  // once: four stay on the way while the JSON of the ones in is read.
+  std::mutex readersLock;
+  std::vector<std::thread> readers;
   std::vector<std::function<void()>> requests;
   for (std::size_t i = 0; i < matchIds.size(); ++i) {
     summaries[i] = cache.find(matchIds[i], accountId);
@@ -24,15 +30,18 @@ std::vector<std::optional<MatchSummary>> fetchMatchSummaries(
     requests.emplace_back([&, i] {
       // A cancelled list sends nothing more.
       if (token.cancelled()) return;
-      const ApiAnswer answer =
+      ApiAnswer answer =
           askPubgApi(access, matchPath(access.platform, matchIds[i]), ApiAnswerKind::Match, &token);
-      if (answer.outcome == ApiOutcome::Answered && !token.cancelled()) {
-        summaries[i] = readMatchSummary(answer.body, accountId, &token);
-      }
+      if (answer.outcome != ApiOutcome::Answered || token.cancelled()) return;
+      const std::lock_guard lock(readersLock);
+      readers.emplace_back([&, i, body = std::move(answer.body)] {
+        summaries[i] = readMatchSummary(body, accountId, &token);
+      });
     });
   }
   if (requests.empty()) return summaries;
   runSideBySide(requests, kMatchRequestsAtOnce);
+  for (std::thread& reader : readers) reader.join();
   // Oldest first, so that the newest match is the cache's newest entry.
   for (std::size_t i = matchIds.size(); i-- > 0;) {
     if (summaries[i]) cache.add(matchIds[i], accountId, *summaries[i]);

@@ -5,8 +5,9 @@
 // A job of its own on the background runner, claiming the list: a newer overview
 // cancels it, as does the exit. On the worker, the match cache (match_cache.h) is read
 // from the data folder; only the matches it does not hold are asked for, four at a
-// time (the match route needs no key and is not rate-limited), their summaries read
-// from the answers there and added to the cache, which is written back. A match that
+// time (the match route needs no key and is not rate-limited; each answer is read on a
+// thread of its own while the next request goes out), their summaries added to the
+// cache, which is written back. A match that
 // does not arrive, or whose answer does not hold the player, leaves its row out.
 #pragma once
 
