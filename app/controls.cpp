@@ -38,10 +38,34 @@ void Label::setCaption(const QString& caption) {
   setText(shown);
 }
 
+void Label::setEmphasised(bool emphasised) {
+  if (!emphasisColour_.isValid() || emphasised == emphasised_) return;
+  emphasised_ = emphasised;
+  update();
+}
+
+QColor Label::textColour() const {
+  return emphasised_ ? emphasisColour_ : palette().color(QPalette::WindowText);
+}
+
+void Label::paintCells(QPainter& painter) {
+  const QStringList cells = caption_.split(QChar(u'\t'));
+  for (qsizetype i = 0; i < cells.size() && i < columns_.size(); ++i) {
+    const int left = columns_.at(i);
+    const int right = i + 1 < columns_.size() ? columns_.at(i + 1) : width();
+    painter.drawText(QRect(left, 0, right - left, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cells.at(i));
+  }
+}
+
 void Label::paintEvent(QPaintEvent* /*event*/) {
   if (text().isEmpty()) return;
   QPainter painter(this);
-  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setPen(textColour());
+  if (!columns_.isEmpty()) {
+    paintCells(painter);
+    return;
+  }
   const QFont& shownFont = font();
   const qreal lineHeight = std::ceil(shownFont.pixelSize() * 1.32);
   QTextOption option(Qt::AlignLeft);

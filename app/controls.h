@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
@@ -45,12 +47,22 @@ class Clickable {
 // breaks. Lines are set at the line spacing of the layout's Windows faces (1.32 of
 // the pixel size), not at the taller spacing of the CJK fallback faces, so that
 // multi-line captions fit the boxes the layout gives them.
+// A label with columns (a row of the recent matches) sets its caption's tab-separated
+// cells on one line, each from its column's left edge, cut at the next column, and
+// centred in the label's height. While emphasised it is drawn in its emphasis colour.
 class Label final : public QLabel, public Clickable {
   Q_OBJECT
  public:
   explicit Label(QWidget* parent);
   QString caption() const { return caption_; }
   void setCaption(const QString& caption);
+  // Left edges in the label's pixels.
+  void setColumns(QList<int> lefts) { columns_ = std::move(lefts); }
+  void setEmphasisColour(const QColor& colour) { emphasisColour_ = colour; }
+  bool emphasised() const { return emphasised_; }
+  void setEmphasised(bool emphasised);
+  // The colour the text is drawn in now.
+  QColor textColour() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -58,7 +70,12 @@ class Label final : public QLabel, public Clickable {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void paintCells(QPainter& painter);
+
   QString caption_;
+  QList<int> columns_;
+  QColor emphasisColour_;
+  bool emphasised_ = false;
 };
 
 // Shows one picture stretched into its rectangle, or nothing.

@@ -142,6 +142,12 @@ void MainWindow::createControls(const Text& microblogUrl) {
       // The face before the text: text set in the toolkit's default face would be
       // laid out once in a fallback face for nothing.
       applyLooks(widget, row, factor_);
+      if (auto* label = qobject_cast<Label*>(widget)) {
+        QList<int> columns;
+        for (const int left : row.columns) columns.push_back(scaledLength(left, factor_));
+        label->setColumns(std::move(columns));
+        if (row.emphasisColour) label->setEmphasisColour(qtColour(*row.emphasisColour));
+      }
       setStartText(widget, fromUtf8(startCaption(row, microblog)));
       if (!row.visibleAtStart) widget->hide();
     }
@@ -250,6 +256,15 @@ Text MainWindow::caption(ControlId control) const {
 
 void MainWindow::setCaption(ControlId control, const Text& caption) {
   if (auto* label = find<Label>(control)) label->setCaption(fromGbk(caption));
+}
+
+bool MainWindow::emphasised(ControlId control) const {
+  const auto* label = find<Label>(control);
+  return label != nullptr && label->emphasised();
+}
+
+void MainWindow::setEmphasised(ControlId control, bool emphasised) {
+  if (auto* label = find<Label>(control)) label->setEmphasised(emphasised);
 }
 
 bool MainWindow::visible(ControlId control) const {

@@ -25,22 +25,35 @@ enum class ControlId {
   ProfileLink,     // 标签EX5
 
   // Page 1, the overview.
-  OverviewGroup,      // 分组框EX1
-  RoundsCaption,      // 标签EX3
-  WinsCaption,        // 标签EX4
-  Top10sCaption,      // 标签EX6
-  KillsCaption,       // 标签EX1
-  BestRankCaption,    // 标签EX7
-  BestRatingCaption,  // 标签EX8
-  UpdatedCaption,     // 标签EX2
-  OverviewNote,       // 标签EX20
-  Wins,               // 吃鸡数
-  Top10s,             // 前十
-  Kills,              // 总击杀
-  BestRank,           // 最高排名
-  BestRating,         // rank最高
-  Updated,            // 更新时间
-  Rounds,             // 场次 (on the page, over the group's frame)
+  OverviewGroup,       // 分组框EX1
+  RoundsCaption,       // 标签EX3
+  WinsCaption,         // 标签EX4
+  Top10sCaption,       // 标签EX6
+  KillsCaption,        // 标签EX1
+  BestRankCaption,     // 标签EX7
+  BestRatingCaption,   // 标签EX8
+  UpdatedCaption,      // 标签EX2
+  OverviewNote,        // 标签EX20
+  Wins,                // 吃鸡数
+  Top10s,              // 前十
+  Kills,               // 总击杀
+  BestRank,            // 最高排名
+  BestRating,          // rank最高
+  Updated,             // 更新时间
+  Rounds,              // 场次 (on the page, over the group's frame)
+  CurrentRankCaption,  // 标签EX25
+  CurrentRank,         // 当前段位
+  // The recent matches: a header row and eight match rows, between the figures and
+  // the note.
+  MatchHeader,  // 比赛表头
+  MatchRow1,    // 比赛1
+  MatchRow2,    // 比赛2
+  MatchRow3,    // 比赛3
+  MatchRow4,    // 比赛4
+  MatchRow5,    // 比赛5
+  MatchRow6,    // 比赛6
+  MatchRow7,    // 比赛7
+  MatchRow8,    // 比赛8
 
   // Page 2, the tools.
   Preset1Group,     // 分组框EX3

@@ -69,6 +69,12 @@ struct ControlRow final {
   std::string_view caption{};  // label and button captions, group titles, edit content
   Picture picture = Picture::None;
   bool visibleAtStart = true;
+  // A label with columns shows its caption's tab-separated cells on one line, each at
+  // the left edge given here (pixels from the label's left), cut at the next one.
+  std::span<const int> columns{};
+  // The colour a label is drawn in while emphasised (WindowControls::setEmphasised);
+  // none: emphasis changes nothing.
+  std::optional<Colour> emphasisColour{};
 };
 
 // The window itself.

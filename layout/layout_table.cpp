@@ -29,6 +29,31 @@ constexpr ControlRow figure(ControlId id, std::string_view name, std::optional<C
 constexpr ControlRow pictureBox(ControlId id, std::string_view name, Rect rect, Picture picture) {
   return {id, name, PictureBox, {}, 0, rect, Face::None, 0, Weight::Regular, kBlack, {}, picture};
 }
+// The recent matches' seven columns (时间 地图 模式 名次 击杀 伤害 存活): the left edge
+// of each in its row. The widest texts: "12-31 23:59", a map's three characters or an
+// unknown map's API name, "排位 四排第一人称", "#100/100", kills, damage and "61:05".
+constexpr std::array<int, 7> kMatchColumns{0, 80, 144, 304, 376, 432, 496};
+// The band of the recent matches within the overview group: x 8 to 592, y 192 to 368,
+// nine rows of 19 px (the header and eight matches) in 宋体 12 px; a win in the
+// figures' orange.
+constexpr int kMatchRowHeight = 19;
+constexpr ControlRow matchRow(ControlId id, std::string_view name, int index) {
+  return {id,
+          name,
+          Label,
+          OverviewGroup,
+          0,
+          {8, 192 + index * kMatchRowHeight, 584, kMatchRowHeight},
+          Face::SongTi,
+          12,
+          Weight::Regular,
+          kBlack,
+          "",
+          Picture::None,
+          true,
+          kMatchColumns,
+          index == 0 ? std::optional<Colour>() : std::optional<Colour>(kFigureOrange)};
+}
 constexpr ControlRow group(ControlId id, std::string_view name, int page, Rect rect,
                            std::string_view title) {
   return {id, name, GroupBox, Pages, page, rect, Face::SongTi, 12, Weight::Regular, kBlack, title};
@@ -72,6 +97,18 @@ constexpr std::array kRows = {
     figure(Updated, "更新时间", OverviewGroup, 0, {360, 488, 232, 40}),
     // On the page itself, over the group's frame.
     figure(Rounds, "场次", Pages, 1, {48, 48, 88, 40}),
+    // The current rank under the best rating, wide enough for "铂金 3 (2634)".
+    songLabel(CurrentRankCaption, "标签EX25", OverviewGroup, 0, {320, 128, 72, 32}, kBlack, "当前段位："),
+    figure(CurrentRank, "当前段位", OverviewGroup, 0, {392, 120, 200, 40}),
+    matchRow(MatchHeader, "比赛表头", 0),
+    matchRow(MatchRow1,   "比赛1",    1),
+    matchRow(MatchRow2,   "比赛2",    2),
+    matchRow(MatchRow3,   "比赛3",    3),
+    matchRow(MatchRow4,   "比赛4",    4),
+    matchRow(MatchRow5,   "比赛5",    5),
+    matchRow(MatchRow6,   "比赛6",    6),
+    matchRow(MatchRow7,   "比赛7",    7),
+    matchRow(MatchRow8,   "比赛8",    8),
 
     // Page 2: the two presets, the restore button between them, and the advice.
     group(Preset1Group, "分组框EX3", 2, {8, 16, 256, 248}, "方案1(推荐低配)"),

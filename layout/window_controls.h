@@ -30,6 +30,11 @@ class WindowControls {
   virtual Text caption(ControlId control) const = 0;
   virtual void setCaption(ControlId control, const Text& caption) = 0;
 
+  // Emphasis of a label whose row names an emphasis colour (a won match's row): drawn
+  // in that colour while set. Other controls read as not emphasised and ignore a write.
+  virtual bool emphasised(ControlId control) const = 0;
+  virtual void setEmphasised(ControlId control, bool emphasised) = 0;
+
   virtual bool visible(ControlId control) const = 0;
   virtual void setVisible(ControlId control, bool visible) = 0;
 

@@ -27,6 +27,12 @@ std::optional<std::string> ApiDocument::text(const std::string& path) {
   return document_.getText(Text(path)).str();
 }
 
+bool ApiDocument::isTrue(const std::string& path) {
+  // Booleans are the one kind typeOf lumps under Other; getText writes them out.
+  return parsed_ && document_.typeOf(Text(path)) == JsonValueType::Other &&
+         document_.getText(Text(path)) == Text("true");
+}
+
 int ApiDocument::count(const std::string& path) {
   if (!parsed_ || document_.typeOf(Text(path)) != JsonValueType::Array) return 0;
   return document_.count(Text(path));

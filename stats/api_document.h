@@ -34,6 +34,8 @@ class ApiDocument final {
   // A string as it stands, or a number as realToText writes it, in GBK; nothing for
   // any other value.
   std::optional<std::string> text(const std::string& path);
+  // Whether the value is the boolean true (a string "true" is not).
+  bool isTrue(const std::string& path);
   // The length of the array at path; 0 when there is no array there.
   int count(const std::string& path);
 

@@ -29,6 +29,7 @@ namespace larkbox {
 enum class Claim : unsigned {
   Figures = 1U << 0,  // the look-up figures and the document they are read from
   Avatar = 1U << 1,   // the avatar picture
+  Matches = 1U << 2,  // the overview's list of recent matches
 };
 constexpr Claim operator|(Claim a, Claim b) {
   return static_cast<Claim>(static_cast<unsigned>(a) | static_cast<unsigned>(b));

@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 
 #include "json/json_document.h"
 #include "stats/answer_cache.h"
+#include "stats/rate_budget.h"
+#include "stats/season_cache.h"
 #include "text/text.h"
 
 namespace larkbox {
@@ -38,8 +40,11 @@ class LookUpSession final {
   // The official statistics API (stats/pubg_lookups.h).
   // Account ids by name and answers by request path, each for two minutes.
   AnswerCache apiAnswers;
-  // The current season by platform; asked once per run ("" when none is current).
-  std::map<std::string, std::string> currentSeasons;
+  // The current season by platform, kept on disk for a day (season_cache.h); read
+  // from the data folder at the first look-up of the run.
+  std::optional<SeasonCache> seasons;
+  // The key's per-minute budget as the last answers told it.
+  RateBudget rateBudget;
   // A key entered in the key dialog during this run. It is used before the settings
   // file's, so the look-ups keep working when the file cannot be written.
   Text enteredApiKey;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "stats/figure_rows.h"
+#include "stats/match_band.h"
 #include "stats/pubg_lookups.h"
 #include "text/delimited.h"
 #include "web/download.h"
@@ -19,6 +20,7 @@ constexpr char kEscapedAvatarFolder[] = "\\/steamcommunity\\/public\\/images\\/a
 constexpr char kAvatarEndMarker[] = ".jpg\"";
 constexpr char kFullSizeSuffix[] = "_full.jpg";
 
+constexpr int kOverviewPage = 1;
 constexpr int kSquadPage = 4;
 
 // The largest answers kept. The statistics answer is about 3 KB and Steam's full-size
@@ -159,6 +161,8 @@ void lookUpOverviewOnService(LookUpContext& context, const Text& name) {
         context.window.setPicture(ControlId::Avatar, answer.avatar);
         context.window.setVisible(ControlId::AvatarLink, true);
         writeFigures(context.window, kOverviewFigures, answer.parsed.figures);
+        // The old service has no match list.
+        clearMatchBand(context.window);
       });
 }
 
@@ -191,6 +195,8 @@ void lookUpSquadOnService(LookUpContext& context, const Text& name) {
 }  // namespace
 
 void lookUpOverview(LookUpContext& context) {
+  // The page the look-up fills, before anything else, as for the squad look-up.
+  context.window.setCurrentPage(ControlId::Pages, kOverviewPage);
   const Text name = context.window.content(ControlId::NameBox);
   const std::optional<SourceChoice> source = chooseLookUpSource(context);
   if (!source) return;

@@ -62,7 +62,7 @@ void loadDefaultAvatar(LookUpContext& context);
 // source is chosen (chooseLookUpSource, which may ask for a key, and a cancelled dialog
 // ends the click). On the service: overview request and its parse, then on the
 // window's thread: the document into statsDoc, the avatar, "标签EX22" shown, the seven
-// figures (figure_rows.h). The page of "Tab" is left alone.
+// figures (figure_rows.h). "Tab" shows the overview page as soon as the click starts.
 void lookUpOverview(LookUpContext& context);
 // Click on "标签EX22", its look-up part: the full-size avatar of the last overview's
 // player, cut again from overviewResponse into the session's avatarHash; the URL the

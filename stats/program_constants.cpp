@@ -1,6 +1,7 @@
 #include "stats/program_constants.h"
 
 #include "build_constants.h"
+#include "presets/system_state.h"
 #include "settings/settings_folder.h"
 
 namespace larkbox {
@@ -21,6 +22,10 @@ ProgramConstants ProgramConstants::fromBuild() {
 
 std::string settingsFolderFor(const ProgramConstants& constants) {
   return constants.settingsFolder ? *constants.settingsFolder : userSettingsFolder();
+}
+
+Text dataFolderFor(const ProgramConstants& constants) {
+  return constants.dataFolder ? *constants.dataFolder : userDataFolder();
 }
 
 }  // namespace larkbox

@@ -45,4 +45,8 @@ struct ProgramConstants {
 // given (tests, the demo), else the user's own (settings/settings_folder.h).
 std::string settingsFolderFor(const ProgramConstants& constants);
 
+// The data folder the look-ups' caches live under: the constants' dataFolder when
+// given, else the user's own (presets/system_state.h's userDataFolder).
+Text dataFolderFor(const ProgramConstants& constants);
+
 }  // namespace larkbox

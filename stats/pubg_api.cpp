@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "stats/match_list.h"
 #include "text/ascii.h"
 #include "text/gbk.h"
 #include "web/web_request.h"
@@ -38,9 +39,13 @@ std::size_t maxAnswerBytes(ApiAnswerKind kind) {
     case ApiAnswerKind::Lifetime:
     case ApiAnswerKind::SeasonList:
       return 512 * kKiB;
+    case ApiAnswerKind::Match:
+      return kMaxMatchAnswerBytes;
   }
   return 256 * kKiB;
 }
+
+bool isRateLimited(ApiAnswerKind kind) { return kind != ApiAnswerKind::Match; }
 
 ApiOutcome outcomeOfStatus(int status) {
   switch (status) {
@@ -128,8 +133,9 @@ ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAn
                                 access.apiKey, "\r\nAccept: application/vnd.api+json"});
   request.redirects = RedirectRule::Never;
   request.maxBodyBytes = maxAnswerBytes(kind);
-  // A look-up makes up to four requests in a row to one host: they share the name and
-  // TLS session caches, as downloads do.
+  request.acceptEncoding = AcceptEncoding::Gzip;
+  // A look-up makes a dozen requests to one host: they share the name and TLS session
+  // caches, as downloads do.
   request.caches = Caches::Shared;
   WebResponse response = webRequest(request, cancel);
 
@@ -138,6 +144,7 @@ ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAn
                                                          : ApiOutcome::Unreachable;
   answer.body = std::move(response.body.str());
   answer.rateLimitReset = headerInteger(response.rawHeaders.view(), "X-RateLimit-Reset");
+  answer.rateLimitRemaining = headerInteger(response.rawHeaders.view(), "X-RateLimit-Remaining");
   return answer;
 }
 

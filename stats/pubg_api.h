@@ -5,6 +5,7 @@
 // besides Host and the user agent:
 //   Authorization: Bearer <key>
 //   Accept: application/vnd.api+json
+//   Accept-Encoding: gzip (the transfer layer's; a match answer shrinks about tenfold)
 // The API never redirects, so no redirect is followed: an answer can choose neither the
 // server nor the path the key is sent to next. The exchange runs on the calling thread
 // (a worker of the BackgroundRunner), within the limits of web/exchange_limits.h with
@@ -39,11 +40,16 @@ enum class ApiOutcome {
 };
 
 // What an exchange asks for, which decides the largest answer kept.
-enum class ApiAnswerKind { PlayerSearch, Lifetime, SeasonList, Ranked };
+enum class ApiAnswerKind { PlayerSearch, Lifetime, SeasonList, Ranked, Match };
+
+// Whether the API counts requests of that kind against the key's per-minute budget:
+// every kind but the match, which needs no key and is not rate-limited.
+bool isRateLimited(ApiAnswerKind kind);
 
 // The most body bytes kept of an answer of that kind: a few times the largest the API
 // sends (docs/notes/stats.md). A longer answer is not one of the API's; it is cut
-// there, which makes the exchange count as unreachable.
+// there, which makes the exchange count as unreachable. The cap holds for the decoded
+// bytes of a compressed answer.
 std::size_t maxAnswerBytes(ApiAnswerKind kind);
 
 struct ApiAnswer final {
@@ -51,6 +57,8 @@ struct ApiAnswer final {
   std::string body;  // UTF-8, as it arrived
   // X-RateLimit-Reset (a Unix time in seconds) when the answer carries a valid one.
   std::optional<std::int64_t> rateLimitReset;
+  // X-RateLimit-Remaining: the requests left in the key's current minute.
+  std::optional<std::int64_t> rateLimitRemaining;
 };
 
 ApiOutcome outcomeOfStatus(int status);

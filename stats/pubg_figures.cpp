@@ -5,8 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "json/json_document.h"
+#include "stats/api_document.h"
 #include "stats/pubg_api.h"
+#include "stats/ranked_tier.h"
 #include "text/gbk.h"
 
 namespace larkbox {
@@ -15,62 +16,7 @@ namespace {
 constexpr char kLifetimeModes[] = "data.attributes.gameModeStats";
 constexpr char kRankedModes[] = "data.attributes.rankedGameModeStats";
 
-// The tiers from the lowest up, with the names the window shows.
-struct Tier {
-  std::string_view apiName;
-  std::string_view shownName;  // UTF-8
-};
-constexpr std::array<Tier, 6> kTiers{{
-    {"Bronze", "青铜"},
-    {"Silver", "白银"},
-    {"Gold", "黄金"},
-    {"Platinum", "铂金"},
-    {"Diamond", "钻石"},
-    {"Master", "大师"},
-}};
-
 bool showable(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestFigure; }
-
-// A document of its own, holding one answer. The body goes to JSON.parse as a string
-// value; the engine speaks GBK at its edge, so the UTF-8 body is converted first (no
-// figure the look-ups read holds anything but ASCII).
-class Answer final {
- public:
-  explicit Answer(const std::string& body) {
-    if (!body.empty()) parsed_ = document_.parse(utf8ToGbk(body));
-  }
-  Answer(const Answer&) = delete;
-  Answer& operator=(const Answer&) = delete;
-
-  // Paths are built by this file from fixed names only, never from an answer.
-  std::optional<double> number(const std::string& path) {
-    if (!parsed_ || document_.typeOf(Text(path)) != JsonValueType::Number) return std::nullopt;
-    const double value = document_.getNumber(Text(path));
-    if (!showable(value)) return std::nullopt;
-    return value;
-  }
-  std::optional<std::string> text(const std::string& path) {
-    if (!parsed_) return std::nullopt;
-    const JsonValueType type = document_.typeOf(Text(path));
-    if (type != JsonValueType::String && type != JsonValueType::Number) return std::nullopt;
-    return document_.getText(Text(path)).str();
-  }
-  // Whether the value is the boolean true (a string "true" is not).
-  bool isTrue(const std::string& path) {
-    if (!parsed_) return false;
-    // Booleans are the one kind typeOf lumps under Other; getText writes them out.
-    return document_.typeOf(Text(path)) == JsonValueType::Other &&
-           document_.getText(Text(path)) == Text("true");
-  }
-  int count(const std::string& path) {
-    if (!parsed_ || document_.typeOf(Text(path)) != JsonValueType::Array) return 0;
-    return document_.count(Text(path));
-  }
-
- private:
-  JsonDocument document_;
-  bool parsed_ = false;
-};
 
 std::string modePath(const char* modes, std::string_view mode, std::string_view member) {
   return std::string(modes) + "['" + std::string(mode) + "']." + std::string(member);
@@ -78,7 +24,7 @@ std::string modePath(const char* modes, std::string_view mode, std::string_view 
 
 // The sum of a member over modes; nothing when no mode holds it.
 template <std::size_t N>
-std::optional<double> modeSum(Answer& answer, const std::array<std::string_view, N>& modes,
+std::optional<double> modeSum(ApiDocument& answer, const std::array<std::string_view, N>& modes,
                               std::string_view member) {
   std::optional<double> sum;
   for (const std::string_view mode : modes) {
@@ -93,49 +39,12 @@ Text shown(const std::optional<double>& value) {
   return value && showable(*value) ? realToText(*value) : Text(kNoFigure);
 }
 
-// The rank of a tier from the bottom, or nothing for a name the window has no text for.
-std::optional<std::size_t> tierRank(std::string_view apiName) {
-  for (std::size_t i = 0; i < kTiers.size(); ++i) {
-    if (kTiers[i].apiName == apiName) return i;
-  }
-  return std::nullopt;
+Text bestTier(ApiDocument& ranked) {
+  const std::optional<ModeTier> best = bestTierOf(ranked, "bestTier");
+  return best ? tierText(best->tier) : Text(kNoFigure);
 }
 
-// A sub-tier as the window shows it: a whole number of one or two digits.
-std::optional<int> subTierNumber(const std::optional<std::string>& text) {
-  if (!text || text->empty() || text->size() > 2) return std::nullopt;
-  int number = 0;
-  const auto [rest, error] = std::from_chars(text->data(), text->data() + text->size(), number);
-  if (error != std::errc() || rest != text->data() + text->size()) return std::nullopt;
-  return number;
-}
-
-Text bestTier(Answer& ranked) {
-  std::optional<std::size_t> bestRank;
-  std::optional<int> bestSubTier;
-  for (const std::string_view mode : kAllGameModes) {
-    const std::optional<std::string> tier =
-        ranked.text(modePath(kRankedModes, mode, "bestTier.tier"));
-    const std::optional<std::size_t> rank = tier ? tierRank(*tier) : std::nullopt;
-    if (!rank) continue;
-    const std::optional<int> subTier =
-        subTierNumber(ranked.text(modePath(kRankedModes, mode, "bestTier.subTier")));
-    // Sub-tier 1 is the top of a tier; a tier without a sub-tier counts below its numbered ones.
-    const bool better =
-        !bestRank || *rank > *bestRank ||
-        (*rank == *bestRank && subTier && (!bestSubTier || *subTier < *bestSubTier));
-    if (better) {
-      bestRank = rank;
-      bestSubTier = subTier;
-    }
-  }
-  if (!bestRank) return kNoFigure;
-  std::string name(kTiers[*bestRank].shownName);
-  if (bestSubTier) name += " " + std::to_string(*bestSubTier);
-  return utf8ToGbk(name);
-}
-
-std::optional<double> bestRankPoint(Answer& ranked) {
+std::optional<double> bestRankPoint(ApiDocument& ranked) {
   std::optional<double> best;
   for (const std::string_view mode : kAllGameModes) {
     if (const std::optional<double> points =
@@ -149,14 +58,14 @@ std::optional<double> bestRankPoint(Answer& ranked) {
 }  // namespace
 
 std::string firstPlayerId(const std::string& playersBody) {
-  Answer players(playersBody);
+  ApiDocument players(playersBody);
   if (players.count("data") == 0) return {};
   const std::optional<std::string> id = players.text("data[0].id");
   return id && isPlainApiId(*id) ? *id : std::string();
 }
 
 std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* cancel) {
-  Answer seasons(seasonsBody);
+  ApiDocument seasons(seasonsBody);
   const int count = std::min(seasons.count("data"), kMaxSeasonEntries);
   for (int i = 0; i < count; ++i) {
     if (cancel != nullptr && cancel->cancelled()) return {};
@@ -169,8 +78,8 @@ std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* c
 }
 
 ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody) {
-  Answer lifetime(lifetimeBody);
-  Answer ranked(rankedBody);
+  ApiDocument lifetime(lifetimeBody);
+  ApiDocument ranked(rankedBody);
   return {shown(modeSum(lifetime, kAllGameModes, "roundsPlayed")),
           shown(modeSum(lifetime, kAllGameModes, "wins")),
           shown(modeSum(lifetime, kAllGameModes, "top10s")),
@@ -180,7 +89,7 @@ ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::s
 }
 
 Figures<kSquadFigures.size()> squadFigures(const std::string& lifetimeBody) {
-  Answer lifetime(lifetimeBody);
+  ApiDocument lifetime(lifetimeBody);
   std::optional<double> mostKills;
   for (const std::string_view mode : kSquadGameModes) {
     if (const std::optional<double> kills =

@@ -10,7 +10,9 @@
 
 #include "settings/user_settings.h"
 #include "stats/figure_rows.h"
+#include "stats/match_band.h"
 #include "stats/pubg_figures.h"
+#include "stats/recent_matches.h"
 #include "text/ascii.h"
 #include "text/gbk.h"
 
@@ -29,149 +31,56 @@ void inform(LookUpContext& context, std::string_view utf8) {
   context.window.showMessage(message(utf8), MessageKind::Information);
 }
 
+// The match ids kept under one key, a line each (ids hold no line breaks).
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\n";
+  return joined;
+}
+std::vector<std::string> splitLines(const std::string& joined) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end = 0; (end = joined.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(joined.substr(start, end - start));
+  }
+  return lines;
+}
+
 std::string accountKey(const Text& platform, const Text& name) {
   return "account " + platform.str() + " " + name.str();
 }
 
-// What a look-up starts from: what the session already holds, read on the window's
-// thread. The worker gets a copy and never touches the session.
-struct ApiPlan final {
-  PubgApiAccess access;
-  ApiPage page = ApiPage::Overview;
-  Text name;
-  std::optional<std::string> accountId;
-  std::optional<AnswerCache::Entry> lifetime;
-  std::optional<std::string> seasonId;  // "" for "no season is current"
-  std::optional<std::string> ranked;    // "" for "no ranked record"
-};
-
-// What the worker brings back: the outcome, the figures, and what it fetched, for the
-// session to keep (also after a failure, so a retry asks only for the rest).
-struct ApiResult final {
-  ApiOutcome outcome = ApiOutcome::Answered;
-  std::optional<std::int64_t> rateLimitReset;
-  std::optional<std::string> fetchedAccountId;
-  std::vector<std::pair<std::string, std::string>> fetchedAnswers;  // path, body
-  std::optional<std::string> fetchedSeasonId;
-  std::optional<AnswerCache::Clock::time_point> lifetimeStored;  // cached lifetime only
-  ApiOverviewFigures overview;
-  Figures<kSquadFigures.size()> squad;
-};
-
-// The worker's exchanges, one step at a time. Each step gives its body, or nothing
-// when the look-up ends there (result.outcome then says why).
-class ApiSteps final {
- public:
-  ApiSteps(const ApiPlan& plan, CancelToken& token, ApiResult& result)
-      : plan_(plan), token_(token), result_(result) {}
-
-  std::optional<std::string> accountId() {
-    if (plan_.accountId) return plan_.accountId;
-    const std::optional<std::string> players =
-        fetch(playerSearchPath(plan_.access.platform, plan_.name), ApiAnswerKind::PlayerSearch,
-              KeepAnswer::No);
-    if (!players) return std::nullopt;
-    std::string id = firstPlayerId(*players);
-    if (id.empty()) return fail(ApiOutcome::NotFound);
-    result_.fetchedAccountId = id;
-    return id;
-  }
-
-  std::optional<std::string> lifetime(const std::string& accountId) {
-    if (plan_.lifetime) {
-      result_.lifetimeStored = plan_.lifetime->stored;
-      return plan_.lifetime->value;
-    }
-    return fetch(lifetimePath(plan_.access.platform, accountId), ApiAnswerKind::Lifetime,
-                 KeepAnswer::Yes);
-  }
-
-  std::optional<std::string> seasonId() {
-    if (plan_.seasonId) return plan_.seasonId;
-    const std::optional<std::string> seasons =
-        fetch(seasonsPath(plan_.access.platform), ApiAnswerKind::SeasonList, KeepAnswer::No);
-    if (!seasons) return std::nullopt;
-    std::string current = currentSeasonId(*seasons, &token_);
-    // A list read only in part says nothing about the season; the next look-up asks again.
-    if (token_.cancelled()) return fail(ApiOutcome::Unreachable);
-    result_.fetchedSeasonId = std::move(current);
-    return result_.fetchedSeasonId;
-  }
-
-  // "" when no season is current or the player has no ranked record in it.
-  std::optional<std::string> ranked(const std::string& accountId, const std::string& seasonId) {
-    if (seasonId.empty()) return std::string();
-    if (plan_.ranked) return plan_.ranked;
-    const std::string path = rankedPath(plan_.access.platform, accountId, seasonId);
-    ApiAnswer answer = askPubgApi(plan_.access, path, ApiAnswerKind::Ranked, &token_);
-    if (answer.outcome == ApiOutcome::NotFound) answer = ApiAnswer{ApiOutcome::Answered, "", {}};
-    return keep(std::move(answer), path, KeepAnswer::Yes);
-  }
-
- private:
-  enum class KeepAnswer { No, Yes };
-
-  std::optional<std::string> fetch(const std::string& path, ApiAnswerKind kind, KeepAnswer kept) {
-    return keep(askPubgApi(plan_.access, path, kind, &token_), path, kept);
-  }
-
-  std::optional<std::string> keep(ApiAnswer answer, const std::string& path, KeepAnswer kept) {
-    if (answer.outcome != ApiOutcome::Answered) {
-      result_.rateLimitReset = answer.rateLimitReset;
-      return fail(answer.outcome);
-    }
-    if (kept == KeepAnswer::Yes) result_.fetchedAnswers.emplace_back(path, answer.body);
-    return std::move(answer.body);
-  }
-
-  std::nullopt_t fail(ApiOutcome outcome) {
-    result_.outcome = outcome;
-    return std::nullopt;
-  }
-
-  const ApiPlan& plan_;
-  CancelToken& token_;
-  ApiResult& result_;
-};
-
-ApiResult runApiLookUp(const ApiPlan& plan, CancelToken& token) {
-  ApiResult result;
-  ApiSteps steps(plan, token, result);
-  const std::optional<std::string> accountId = steps.accountId();
-  if (!accountId) return result;
-  const std::optional<std::string> lifetime = steps.lifetime(*accountId);
-  if (!lifetime) return result;
-  // A cancelled look-up's result is never shown: its answers are not read.
-  if (token.cancelled()) return result;
-  if (plan.page == ApiPage::Squad) {
-    result.squad = squadFigures(*lifetime);
-    return result;
-  }
-  const std::optional<std::string> season = steps.seasonId();
-  if (!season) return result;
-  const std::optional<std::string> ranked = steps.ranked(*accountId, *season);
-  if (!ranked || token.cancelled()) return result;
-  result.overview = overviewFigures(*lifetime, *ranked);
-  return result;
+std::string matchesKey(const Text& platform, const Text& name) {
+  return "matches " + platform.str() + " " + name.str();
 }
 
-ApiPlan planFor(LookUpSession& session, ApiPage page, PubgApiAccess access, const Text& name) {
+std::int64_t unixSeconds(AnswerCache::Clock::time_point when) {
+  return std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+}
+
+ApiPlan planFor(LookUpContext& context, ApiPage page, PubgApiAccess access, const Text& name) {
+  LookUpSession& session = context.session;
   const AnswerCache::Clock::time_point now = session.clock();
   ApiPlan plan;
   plan.page = page;
   plan.name = name;
-  if (const auto account = session.apiAnswers.find(accountKey(access.platform, name), now)) {
+  plan.now = unixSeconds(now);
+  plan.dataFolder = dataFolderFor(context.constants);
+  const auto account = session.apiAnswers.find(accountKey(access.platform, name), now);
+  const auto matches = session.apiAnswers.find(matchesKey(access.platform, name), now);
+  if (account && matches) {
     plan.accountId = account->value;
+    plan.matchIds = splitLines(matches->value);
     plan.lifetime = session.apiAnswers.find(lifetimePath(access.platform, account->value), now);
   }
-  if (const auto season = session.currentSeasons.find(access.platform.str());
-      season != session.currentSeasons.end()) {
-    plan.seasonId = season->second;
-    if (plan.accountId && !season->second.empty()) {
-      if (const auto ranked = session.apiAnswers.find(
-              rankedPath(access.platform, *plan.accountId, season->second), now)) {
-        plan.ranked = ranked->value;
-      }
+  // The file is a few lines; it is read once a run, and written by the look-ups' workers.
+  if (!session.seasons) session.seasons = SeasonCache::read(plan.dataFolder);
+  plan.seasons = *session.seasons;
+  plan.seasonId = session.seasons->currentSeason(access.platform.view(), plan.now);
+  if (plan.accountId && plan.seasonId && !plan.seasonId->empty()) {
+    if (const auto ranked = session.apiAnswers.find(
+            rankedPath(access.platform, *plan.accountId, *plan.seasonId), now)) {
+      plan.ranked = ranked->value;
     }
   }
   plan.access = std::move(access);
@@ -183,11 +92,15 @@ void keepFetched(LookUpSession& session, const ApiPlan& plan, ApiResult& result)
   if (result.fetchedAccountId) {
     session.apiAnswers.store(accountKey(plan.access.platform, plan.name), *result.fetchedAccountId,
                              now);
+    session.apiAnswers.store(matchesKey(plan.access.platform, plan.name),
+                             joinedLines(result.fetchedMatchIds), now);
   }
   for (auto& [path, body] : result.fetchedAnswers)
     session.apiAnswers.store(path, std::move(body), now);
-  if (result.fetchedSeasonId)
-    session.currentSeasons[plan.access.platform.str()] = *result.fetchedSeasonId;
+  if (result.fetchedSeasonId && session.seasons) {
+    session.seasons->store(plan.access.platform.view(), *result.fetchedSeasonId, plan.now);
+  }
+  session.rateBudget.takeNewer(result.budget);
 }
 
 // "2026-12-16 21:14:03" in the local time zone. Only the window's thread calls it.
@@ -211,6 +124,11 @@ std::int64_t secondsToWait(const LookUpSession& session, const std::optional<std
   return *reset - now;
 }
 
+void informRateLimited(LookUpContext& context, const std::optional<std::int64_t>& reset) {
+  inform(context,
+         "查询太频繁，请" + std::to_string(secondsToWait(context.session, reset)) + "秒后再试");
+}
+
 void showApiResult(LookUpContext& context, const ApiPlan& plan, const ApiResult& result) {
   const ApiPage page = plan.page;
   switch (result.outcome) {
@@ -220,6 +138,10 @@ void showApiResult(LookUpContext& context, const ApiPlan& plan, const ApiResult&
         std::copy(result.overview.begin(), result.overview.end(), figures.begin());
         figures.back() = localTimeText(result.lifetimeStored.value_or(context.session.clock()));
         writeFigures(context.window, kOverviewFigures, figures);
+        context.window.setCaption(ControlId::CurrentRank, result.currentRank);
+        // The list fills in when its matches arrive; until then the band is empty.
+        clearMatchBand(context.window);
+        lookUpRecentMatches(context, plan.access, result.accountId, result.matchIds);
       } else {
         writeFigures(context.window, kSquadFigures, result.squad);
       }
@@ -236,9 +158,7 @@ void showApiResult(LookUpContext& context, const ApiPlan& plan, const ApiResult&
       }
       return;
     case ApiOutcome::RateLimited:
-      inform(context, "查询太频繁，请" +
-                          std::to_string(secondsToWait(context.session, result.rateLimitReset)) +
-                          "秒后再试");
+      informRateLimited(context, result.rateLimitReset);
       return;
     case ApiOutcome::Unreachable:
       inform(context, "无法连接到数据服务");
@@ -295,10 +215,17 @@ void lookUpOnPubgApi(LookUpContext& context, ApiPage page, const Text& name,
     inform(context, "没有找到这个玩家（名字区分大小写）");
     return;
   }
-  auto plan = std::make_shared<const ApiPlan>(planFor(context.session, page, access, name));
+  auto plan = std::make_shared<const ApiPlan>(planFor(context, page, access, name));
+  // A request the API would refuse is not sent: the budget's minute has to end first.
+  if (const std::optional<std::int64_t> reset =
+          context.session.rateBudget.spentUntil(rateLimitedRequests(*plan), plan->now)) {
+    informRateLimited(context, reset);
+    return;
+  }
+  // The overview's look-up also replaces the list of an older one.
+  const Claim claims = page == ApiPage::Overview ? Claim::Figures | Claim::Matches : Claim::Figures;
   context.runner.run<ApiResult>(
-      Claim::Figures, ShowsBusy::Yes,
-      [plan](CancelToken& token) { return runApiLookUp(*plan, token); },
+      claims, ShowsBusy::Yes, [plan](CancelToken& token) { return runApiLookUp(*plan, token); },
       [&context = context, plan](ApiResult& result) {
         keepFetched(context.session, *plan, result);
         showApiResult(context, *plan, result);

@@ -29,6 +29,7 @@
 
 #include <optional>
 
+#include "stats/api_lookup.h"
 #include "stats/lookup_context.h"
 #include "stats/pubg_api.h"
 #include "text/text.h"
@@ -56,8 +57,6 @@ std::optional<SourceChoice> chooseLookUpSource(LookUpContext& context);
 // returned; an unusable one is answered with "API密钥无效，请重新输入" and the dialog
 // comes again; nothing when the user cancels.
 std::optional<Text> askForApiKey(LookUpContext& context);
-
-enum class ApiPage { Overview, Squad };
 
 // The look-up of one page for this name on the official API, as access says. The
 // squad page must already be shown (lookUpSquad switches first). A refused key asks

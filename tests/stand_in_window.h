@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,15 @@ class StandInWindow final : public EventBoundWindow {
   Text caption(ControlId control) const override { return found(captions_, control); }
   void setCaption(ControlId control, const Text& caption) override {
     if (captions_.contains(control)) captions_[control] = caption;
+  }
+  bool emphasised(ControlId control) const override { return emphasised_.contains(control); }
+  void setEmphasised(ControlId control, bool emphasised) override {
+    if (layoutRow(control).kind != ControlKind::Label || !layoutRow(control).emphasisColour) return;
+    if (emphasised) {
+      emphasised_.insert(control);
+    } else {
+      emphasised_.erase(control);
+    }
   }
   bool visible(ControlId control) const override { return visible_.at(control); }
   void setVisible(ControlId control, bool visible) override {
@@ -152,6 +162,7 @@ class StandInWindow final : public EventBoundWindow {
   std::map<ControlId, Text> contents_;
   std::map<ControlId, bool> visible_;
   std::map<ControlId, Bytes> pictures_;
+  std::set<ControlId> emphasised_;
   int page_ = 0;
   std::deque<MessageAnswer> answers_;
   std::deque<std::optional<std::string>> secrets_;

@@ -171,6 +171,20 @@ void MainWindow::setCaption(ControlId control, const Text& caption) {
   invalidate(*element);
 }
 
+bool MainWindow::emphasised(ControlId control) const {
+  const Element* element = find(control);
+  return element != nullptr && element->emphasised;
+}
+
+void MainWindow::setEmphasised(ControlId control, bool emphasised) {
+  Element* element = find(control);
+  if (element == nullptr || element->row->kind != ControlKind::Label ||
+      !element->row->emphasisColour || element->emphasised == emphasised)
+    return;
+  element->emphasised = emphasised;
+  invalidate(*element);
+}
+
 bool MainWindow::visible(ControlId control) const {
   const Element* element = find(control);
   return element != nullptr && element->visible;
@@ -248,7 +262,7 @@ ControlView MainWindow::view(ControlId control) const {
     if (*at->parent == ControlId::Pages) view.page = at->page;
   }
   view.visibleFlag = element->visible;
-  view.colour = colourRef(row.colour);
+  view.colour = textColourOf(row, element->emphasised);
   view.pictureSize = element->pictureSize;
   if (element->picture) {
     view.shownPictureSize = {static_cast<int>(element->picture->GetWidth()),

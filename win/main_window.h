@@ -88,6 +88,8 @@ class MainWindow final : public EventBoundWindow {
   // WindowControls. Controls of another kind read as empty / false / 0 and ignore writes.
   Text caption(ControlId control) const override;
   void setCaption(ControlId control, const Text& caption) override;
+  bool emphasised(ControlId control) const override;
+  void setEmphasised(ControlId control, bool emphasised) override;
   bool visible(ControlId control) const override;
   void setVisible(ControlId control, bool visible) override;
   void setPicture(ControlId control, const Bytes& encodedImage) override;

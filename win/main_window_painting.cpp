@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "win/main_window_parts.h"
 #include "win/text_lines.h"
@@ -150,9 +151,15 @@ void MainWindow::paintElement(HDC dc, const Element& element) {
       break;
     case ControlKind::Label:
       SelectObject(dc, element.font);
-      SetTextColor(dc, colourRef(row.colour));
+      SetTextColor(dc, textColourOf(row, element.emphasised));
       SetBkMode(dc, TRANSPARENT);
-      drawCaption(dc, element.caption, area, scaled(row.pixelSize));
+      if (row.columns.empty()) {
+        drawCaption(dc, element.caption, area, scaled(row.pixelSize));
+      } else {
+        std::vector<int> lefts;
+        for (const int left : row.columns) lefts.push_back(scaled(left));
+        drawCells(dc, element.caption, area, lefts);
+      }
       break;
     case ControlKind::GroupBox: {
       // A captioned frame: the title at the top left, the frame's top edge through the

@@ -22,6 +22,7 @@ struct MainWindow::Element final {
   RECT area{};        // window client coordinates as shown: layoutArea at the window's factor
   RECT clip{};        // the area within every parent's area and the window
   bool visible = true;
+  bool emphasised = false;                   // a label drawn in its row's emphasis colour
   std::wstring caption;                      // labels, group titles, button texts
   Bytes pictureFile;                         // the encoded picture, kept to redraw at a new size
   std::unique_ptr<Gdiplus::Bitmap> picture;  // drawn at the area's size
@@ -45,6 +46,10 @@ inline constexpr int kEditTextMargin = 4;
 inline constexpr int kFocusInset = 3;
 
 inline COLORREF colourRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
+// The colour a control's text is drawn in: its emphasis colour while emphasised.
+inline COLORREF textColourOf(const ControlRow& row, bool emphasised) {
+  return colourRef(emphasised && row.emphasisColour ? *row.emphasisColour : row.colour);
+}
 // A colour as a pixel of a MemoryBitmap (0x00RRGGBB).
 inline std::uint32_t pixelOf(Colour colour) {
   return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;

@@ -1,6 +1,8 @@
 #include "win/text_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace larkbox::win {
 namespace {
@@ -102,6 +104,20 @@ void drawCaption(HDC dc, std::wstring_view caption, const RECT& area, int pixelS
                   static_cast<UINT>(line.size()), nullptr);
     }
     top += spacing;
+  }
+}
+
+void drawCells(HDC dc, std::wstring_view caption, const RECT& area, const std::vector<int>& lefts) {
+  std::size_t start = 0;
+  for (std::size_t column = 0; column < lefts.size() && start <= caption.size(); ++column) {
+    const std::size_t end = std::min(caption.find(L'\t', start), caption.size());
+    const std::wstring cell(caption.substr(start, end - start));
+    RECT place = area;
+    place.left = area.left + lefts[column];
+    if (column + 1 < lefts.size()) place.right = area.left + lefts[column + 1];
+    DrawTextW(dc, cell.c_str(), static_cast<int>(cell.size()), &place,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    start = end + 1;
   }
 }
 

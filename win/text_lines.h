@@ -32,4 +32,9 @@ int lineSpacing(int pixelSize);
 // clip already selected into dc; each line is centred on its line spacing.
 void drawCaption(HDC dc, std::wstring_view caption, const RECT& area, int pixelSize);
 
+// Draws a caption of tab-separated cells on one line, each from its column's left
+// edge (pixels from the area's left) and cut at the next one, centred in the area's
+// height; a cell beyond the last column is not drawn.
+void drawCells(HDC dc, std::wstring_view caption, const RECT& area, const std::vector<int>& lefts);
+
 }  // namespace larkbox::win

@@ -4,6 +4,8 @@
 // exactly this table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -98,9 +100,9 @@ TEST(LayoutTable, EachKindHasTheLooksItNeeds) {
 TEST(LayoutTable, FigureLabelsStartAtZero) {
   for (const ControlId id :
        {ControlId::Rounds, ControlId::Wins, ControlId::Top10s, ControlId::Kills,
-        ControlId::BestRank, ControlId::BestRating, ControlId::Updated, ControlId::SquadRounds,
-        ControlId::SquadTop10s, ControlId::SquadWins, ControlId::SquadMostKills,
-        ControlId::SquadKda}) {
+        ControlId::BestRank, ControlId::BestRating, ControlId::Updated, ControlId::CurrentRank,
+        ControlId::SquadRounds, ControlId::SquadTop10s, ControlId::SquadWins,
+        ControlId::SquadMostKills, ControlId::SquadKda}) {
     const ControlRow& row = layoutRow(id);
     SCOPED_TRACE(std::string(row.name));
     EXPECT_EQ(row.caption, "0");
@@ -117,6 +119,55 @@ TEST(LayoutTable, StartCaptions) {
   EXPECT_EQ(startCaption(layoutRow(ControlId::NameBox), "ignored"), "请输入游戏ID点击头像查询...");
   // Only the microblog line takes the address; a brace elsewhere stays as it is.
   EXPECT_EQ(startCaption(layoutRow(ControlId::SquadHint), "x"), "没出来的话再点击一次SQUAD即可");
+}
+
+// The current rank and the recent matches' rows fit beside the overview's controls
+// without touching any: the rank under "rank最高：", the rows in the band between the
+// figures and the note (group x 8 to 592, y 192 to 368), their columns inside them.
+TEST(LayoutTable, TheRecentMatchesAndTheCurrentRankTouchNothingElse) {
+  const std::set<ControlId> added{
+      ControlId::CurrentRankCaption, ControlId::CurrentRank, ControlId::MatchHeader,
+      ControlId::MatchRow1,          ControlId::MatchRow2,   ControlId::MatchRow3,
+      ControlId::MatchRow4,          ControlId::MatchRow5,   ControlId::MatchRow6,
+      ControlId::MatchRow7,          ControlId::MatchRow8};
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+           b.top + b.height <= a.top;
+  };
+  for (const ControlId id : added) {
+    const ControlRow& row = layoutRow(id);
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(row.parent, ControlId::OverviewGroup);
+    for (const ControlRow& other : layoutTable()) {
+      if (other.id != id && other.parent == ControlId::OverviewGroup) {
+        EXPECT_TRUE(apart(row.rect, other.rect)) << std::string(other.name);
+      }
+    }
+    if (id == ControlId::CurrentRankCaption || id == ControlId::CurrentRank) continue;
+    EXPECT_GE(row.rect.left, 8);
+    EXPECT_GE(row.rect.top, 192);
+    EXPECT_LE(row.rect.left + row.rect.width, 592);
+    EXPECT_LE(row.rect.top + row.rect.height, 368);
+    EXPECT_EQ(row.face, Face::SongTi);
+    EXPECT_EQ(row.pixelSize, 12);
+    EXPECT_EQ(row.colour, (Colour{0, 0, 0}));
+    ASSERT_EQ(row.columns.size(), 7U);
+    EXPECT_TRUE(std::is_sorted(row.columns.begin(), row.columns.end()));
+    EXPECT_LT(row.columns.back(), row.rect.width);
+    // A won match in the figures' orange; the header is never emphasised.
+    EXPECT_EQ(row.emphasisColour, id == ControlId::MatchHeader
+                                      ? std::nullopt
+                                      : std::optional<Colour>(Colour{0xFF, 0x80, 0x00}));
+  }
+  const Rect rank = layoutRow(ControlId::CurrentRank).rect;
+  EXPECT_GT(rank.top, layoutRow(ControlId::BestRating).rect.top);
+  // Nothing else has columns or emphasis.
+  for (const ControlRow& row : layoutTable()) {
+    if (!added.contains(row.id)) {
+      EXPECT_TRUE(row.columns.empty()) << std::string(row.name);
+      EXPECT_FALSE(row.emphasisColour) << std::string(row.name);
+    }
+  }
 }
 
 // Pinned: the squad button lies over the middle of the squad plate and after it, so a

@@ -5,6 +5,7 @@
 // Each test keeps its settings in a temporary folder of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -12,25 +13,24 @@
 #include <vector>
 
 #include "settings/user_settings.h"
-#include "tests/presets/test_files.h"
+#include "stats/match_list.h"
 #include "tests/stand_in_program.h"
-#include "tests/stats/lookup_test_support.h"
-#include "tests/stats/stand_in_services.h"
+#include "tests/stats/api_lookup_fixture.h"
 
 namespace larkbox {
 namespace {
 
 using testing::ApiStandIn;
 using testing::figureCaptions;
+using testing::kKey;
+using testing::kNow;
+using testing::Requests;
 using testing::StandInProgram;
-using Strings = std::vector<std::string>;
+using testing::Strings;
 
-constexpr char kKey[] = "larkbox-test-key-7f3a";
 constexpr char kPrompt[] = "secret: 请输入PUBG官方API密钥（可在 developer.pubg.com 免费申请）";
 constexpr char kNotFound[] = "没有找到这个玩家（名字区分大小写）";
 constexpr char kKeyRefused[] = "API密钥无效，请重新输入";
-// 2026-12-16 13:14:03 UTC: the clock the session reads in these tests.
-constexpr std::int64_t kNow = 1797426843;
 const Strings kLarkHunterSquad = {"85", "31", "8", "11", "3.12"};
 
 std::string localTime(std::int64_t seconds) {
@@ -44,39 +44,7 @@ std::string seasonPath(const std::string& accountId) {
   return "/shards/steam/players/" + accountId + "/seasons/division.bro.official.pc-2018-36/ranked";
 }
 
-class ApiLookUpsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(api_.ready()) << testing::kNoTlsFront; }
-
-  ProgramConstants constants() const {
-    ProgramConstants constants = testing::linkConstants();
-    constants.statsServiceHost = "stats-service.invalid";
-    constants.pubgApiHost = api_.host();
-    constants.imageNetworkHost = "127.0.0.1:1";  // never asked: no test raises the created event
-    constants.urlOpener = "true";
-    constants.settingsFolder = settingsFolder();
-    return constants;
-  }
-  std::string settingsFolder() const { return settings_.path().string(); }
-  Text storedKey() const { return readPubgSettings(settingsFolder()).apiKey; }
-  // A program whose session reads the test's clock.
-  void useTestClock(StandInProgram& program) {
-    program.session.clock = [this] {
-      return std::chrono::system_clock::time_point(std::chrono::seconds(now_));
-    };
-  }
-  Strings paths() const {
-    Strings found;
-    for (const tools::ApiRequest& request : api_.requests()) found.push_back(request.target);
-    return found;
-  }
-
-  ApiStandIn api_{kKey};
-  testing::TempFolder settings_;
-  std::int64_t now_ = kNow;
-  const ScopedLimitsForTest limits_{testing::shortLimits()};
-  const testing::TrustedCaFileGuard trust_{LARKBOX_WEB_TEST_CERT};
-};
+using ApiLookUpsTest = testing::ApiLookUpFixture;
 
 TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
   const struct {
@@ -84,27 +52,36 @@ TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
     std::string encodedName;
     std::string accountId;
     Strings figures;
+    std::string currentRank;
   } rows[] = {
       {"LarkHunter",
        "LarkHunter",
        "account.3b7f8d46d541e7a78a3320f5d0c77cdd",
-       {"192", "13", "60", "325", "铂金 5", "2781"}},
+       {"192", "13", "60", "325", "铂金 5", "2781"},
+       "铂金 5 (2634)"},
       {"quiet_fox",
        "quiet_fox",
        "account.237e86cfe659fa9e481f3708eb5a217c",
-       {"31", "0", "6", "14", "-", "-"}},
+       {"31", "0", "6", "14", "-", "-"},
+       "-"},
       {"雪夜狼",
        "%E9%9B%AA%E5%A4%9C%E7%8B%BC",
        "account.ff07651246d590939e5835737fbb61af",
-       {"1208", "143", "522", "4876", "钻石 1", "3498"}},
+       {"1208", "143", "522", "4876", "钻石 1", "3498"},
+       "钻石 2 (3391)"},
   };
   ASSERT_TRUE(storePubgApiKey(settingsFolder(), kKey));
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     api_.clearRequests();
-    StandInProgram program(constants());
+    // A data folder of its own: the season list is fetched for each.
+    testing::TempFolder data;
+    ProgramConstants fresh = constants();
+    fresh.dataFolder = Text(data.path().string());
+    StandInProgram program(fresh);
     useTestClock(program);
     ASSERT_TRUE(program.lookUp(row.name));
+    EXPECT_EQ(program.window.captionUtf8(ControlId::CurrentRank), row.currentRank);
     Strings expected = row.figures;
     expected.push_back(localTime(kNow));
     EXPECT_EQ(figureCaptions(program.window, kOverviewFigures), expected);
@@ -112,18 +89,27 @@ TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
     // The API has no Steam avatar: nothing was downloaded and the link stays hidden.
     EXPECT_FALSE(program.window.visible(ControlId::AvatarLink));
     EXPECT_FALSE(program.window.picture(ControlId::Avatar));
-    EXPECT_EQ(program.window.currentPage(ControlId::Pages), 3);
+    // The look-up shows the page it fills.
+    EXPECT_EQ(program.window.currentPage(ControlId::Pages), 1);
     EXPECT_EQ(figureCaptions(program.window, kSquadFigures), Strings(5, "0"));
 
-    EXPECT_EQ(paths(), (Strings{"/shards/steam/players?filter[playerNames]=" + row.encodedName,
-                                "/shards/steam/players/" + row.accountId + "/seasons/lifetime",
-                                "/shards/steam/seasons", seasonPath(row.accountId)}));
+    Strings expectedPaths = {"/shards/steam/players/" + row.accountId + "/seasons/lifetime",
+                             "/shards/steam/players?filter[playerNames]=" + row.encodedName,
+                             "/shards/steam/seasons", seasonPath(row.accountId)};
+    std::sort(expectedPaths.begin(), expectedPaths.end());
+    EXPECT_EQ(paths(), expectedPaths);
     for (const tools::ApiRequest& request : api_.requests()) {
       EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(kKey));
       EXPECT_EQ(request.header("Accept"), "application/vnd.api+json");
+      EXPECT_EQ(request.header("Accept-Encoding"), "gzip");
       EXPECT_EQ(request.method, "GET");
     }
-    EXPECT_EQ(api_.requests().front().playerNames, row.name);
+    const Requests requests = api_.requests();
+    const auto search = std::find_if(requests.begin(), requests.end(), [](const auto& request) {
+      return !request.playerNames.empty();
+    });
+    ASSERT_NE(search, requests.end());
+    EXPECT_EQ(search->playerNames, row.name);
   }
 }
 
@@ -151,26 +137,27 @@ TEST_F(ApiLookUpsTest, TheSquadPageNeedsTheAccountAndTheLifetimeRecordOnly) {
 }
 
 // A personal key allows 10 requests a minute: what the session holds is not asked
-// for again for two minutes, and the season only once per run.
+// for again for two minutes, the season list once a day, and a match never again.
 TEST_F(ApiLookUpsTest, RepeatedLookUpsSendNothingForTwoMinutes) {
   ASSERT_TRUE(storePubgApiKey(settingsFolder(), kKey));
   StandInProgram program(constants());
   useTestClock(program);
   ASSERT_TRUE(program.lookUp("LarkHunter"));
-  ASSERT_EQ(api_.requests().size(), 4U);
+  ASSERT_EQ(paths().size(), 4U);
+  ASSERT_EQ(api_.requests().size(), 4U + kListedMatches);
   const Strings overview = figureCaptions(program.window, kOverviewFigures);
 
   now_ += 60;
   ASSERT_TRUE(program.lookUp("LarkHunter"));
   ASSERT_TRUE(program.lookUp("LarkHunter", ControlId::SquadButton));
-  EXPECT_EQ(api_.requests().size(), 4U);
+  EXPECT_EQ(api_.requests().size(), 4U + kListedMatches);
   // The figures and their time are those of the answer kept.
   EXPECT_EQ(figureCaptions(program.window, kOverviewFigures), overview);
   EXPECT_EQ(figureCaptions(program.window, kSquadFigures), kLarkHunterSquad);
 
   // Another name costs its own requests, but not the season again.
   ASSERT_TRUE(program.lookUp("quiet_fox"));
-  EXPECT_EQ(api_.requests().size(), 7U);
+  EXPECT_EQ(paths().size(), 7U);
 
   now_ += 61;  // the first answers are now two minutes old
   api_.clearRequests();
@@ -241,11 +228,12 @@ TEST_F(ApiLookUpsTest, ARefusedKeyAsksForANewOne) {
       EXPECT_EQ(program.window.captionUtf8(ControlId::Rounds), "192");
       EXPECT_EQ(api_.requests().back().header("Authorization"), "Bearer " + std::string(kKey));
       EXPECT_EQ(storedKey(), Text(kKey));
-      EXPECT_EQ(api_.requests().size(), 5U);
+      EXPECT_EQ(paths().size(), 6U);
     } else {
       EXPECT_EQ(figureCaptions(program.window, kOverviewFigures), Strings(7, "0"));
       EXPECT_EQ(storedKey(), Text("expired-key"));
-      EXPECT_EQ(api_.requests().size(), 1U);
+      // The season list of the first pass is kept: only the player search was sent.
+      EXPECT_EQ(paths().size(), 1U);
     }
   }
 }
@@ -310,7 +298,7 @@ TEST_F(ApiLookUpsTest, ARealServiceIsUsedUntilAKeyIsSet) {
   const std::size_t avatarRequests = service.avatarRequests().size();
   ASSERT_TRUE(program.lookUp("LarkHunter"));
   EXPECT_EQ(program.window.captionUtf8(ControlId::Rounds), "192");
-  EXPECT_EQ(api_.requests().size(), 4U);
+  EXPECT_EQ(paths().size(), 4U);
   // The old service's requests (its avatar download included) stopped with the key.
   EXPECT_EQ(service.statisticsRequests().size(), serviceRequests);
   EXPECT_EQ(service.avatarRequests().size(), avatarRequests);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/presets/test_files.h"
 #include "tests/stand_in_program.h"
 #include "tests/stats/hostile_api_answers.h"
 #include "tests/stats/lookup_test_support.h"
@@ -32,6 +33,9 @@ TEST_F(HostileAnswersTest, ApiAnswersEndInTheirMessageOrFigures) {
     constants.statsServiceHost = "stats-service.invalid";
     constants.pubgApiHost = "127.0.0.1:" + std::to_string(tls.port());
     constants.settingsFolder = std::string();
+    // A data folder of the case's own: no season list is kept from an earlier case.
+    const testing::TempFolder data;
+    constants.dataFolder = Text(data.path().string());
     StandInProgram program(constants);
     program.session.enteredApiKey = "larkbox-test-key-7f3a";
     ASSERT_TRUE(program.lookUp(testing::kHostileName));

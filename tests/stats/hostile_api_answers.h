@@ -157,6 +157,8 @@ inline ProgramConstants measuredConstants(const std::string& name, int serverPor
   constants.defaultAvatarHash = "fe/fef49e7fa7e1997310d705b2a6158ff8dc1cdfeb";
   constants.caFile = caFile;
   constants.settingsFolder = service ? std::string() : settingsFolder;
+  // The caches beside the settings, never in the user's own folder; none for the service.
+  constants.dataFolder = Text(service ? std::string() : settingsFolder + "/data");
   return constants;
 }
 

@@ -4,6 +4,8 @@
 // points; an answer longer than its kind is cut and counts as no answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -29,8 +31,8 @@ class PubgApiExchangeTest : public ::testing::Test {
   }
 };
 
-// The API is asked with the agent, the key and the media type, and nothing of the
-// default lines the old service's requests carry.
+// The API is asked with the agent, the key, the media type and gzip, and nothing of the
+// default lines the old service's requests carry. The clients order their own lines.
 TEST_F(PubgApiExchangeTest, ARequestCarriesTheKeyAndTheMediaTypeOnly) {
   RawTestServer server(
       byPath({{"/shards/steam/seasons", respond(httpResponse(200, "OK", {}, R"({"data":[]})"))}}));
@@ -51,9 +53,10 @@ TEST_F(PubgApiExchangeTest, ARequestCarriesTheKeyAndTheMediaTypeOnly) {
       lines.push_back(line);
     }
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"User-Agent: larkbox/1.0",
-                                             std::string("Authorization: Bearer ") + kKey,
-                                             "Accept: application/vnd.api+json"}));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Accept-Encoding: gzip", "Accept: application/vnd.api+json",
+                       std::string("Authorization: Bearer ") + kKey, "User-Agent: larkbox/1.0"}));
 }
 
 TEST_F(PubgApiExchangeTest, NoRedirectIsFollowed) {

@@ -148,10 +148,14 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
                                                                       ? std::string()
                                                                       : line.substr(value));
             }
-            tools::ApiAnswer answer;
             {
               const std::lock_guard lock(mutex_);
               requests_.push_back(request);
+            }
+            gate.pass(request.target);
+            tools::ApiAnswer answer;
+            {
+              const std::lock_guard lock(mutex_);
               std::optional<tools::ApiRateWindow::Limits> counted;
               if (!tools::isMatchPath(request.path)) counted = window_.count(unixNow());
               answer = tools::answerApiRequest(request, acceptedKey_, counted);
@@ -165,6 +169,47 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
           Connections::EachOnItsOwn),
       tls_(server_.port()) {
   window_.setBudget(0, unixNow());
+}
+
+ApiStandIn::~ApiStandIn() { gate.open(); }
+
+void AnswerGate::close() {
+  const std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
+void AnswerGate::open() {
+  const std::lock_guard lock(mutex_);
+  closed_ = false;
+  waiting_.clear();
+  changed_.notify_all();
+}
+
+std::vector<std::string> AnswerGate::waitForWaiting(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::seconds(30), [&] { return waiting_.size() >= count; });
+  return waiting_;
+}
+
+std::size_t AnswerGate::waiting() {
+  const std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
+void AnswerGate::letWaitingThrough() {
+  const std::lock_guard lock(mutex_);
+  releasedBelow_ = nextTicket_;
+  waiting_.clear();
+  changed_.notify_all();
+}
+
+void AnswerGate::pass(const std::string& target) {
+  std::unique_lock lock(mutex_);
+  if (!closed_) return;
+  const std::uint64_t ticket = nextTicket_++;
+  waiting_.push_back(target);
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return !closed_ || ticket < releasedBelow_; });
 }
 
 std::string ApiStandIn::host() const { return loopbackHost(tls_.port()); }

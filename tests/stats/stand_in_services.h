@@ -75,9 +75,39 @@ class ServiceStandIn final {
   RawTestServer statistics_;
 };
 
+// Answers held at a gate, to see which requests a look-up has out at the same time:
+// while the gate is closed each request waits there until the test lets the ones
+// waiting now through; later ones wait again.
+class AnswerGate final {
+ public:
+  void close();
+  // Lets every request through, now and later.
+  void open();
+  // The targets waiting once at least count of them wait, in the order they came;
+  // those waiting after the time limit when fewer came.
+  std::vector<std::string> waitForWaiting(std::size_t count);
+  // The number waiting now.
+  std::size_t waiting();
+  void letWaitingThrough();
+  // A request's way through (the stand-in's thread for it).
+  void pass(const std::string& target);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool closed_ = false;
+  std::vector<std::string> waiting_;
+  std::uint64_t nextTicket_ = 0;
+  std::uint64_t releasedBelow_ = 0;
+};
+
 class ApiStandIn final {
  public:
   explicit ApiStandIn(std::string acceptedKey);
+  ~ApiStandIn();
+
+  // Every request passes it before it is answered.
+  AnswerGate gate;
 
   bool ready() const { return tls_.ready(); }
   std::string host() const;

@@ -4,17 +4,22 @@
 // the created event, types NAME into the name box, clicks the avatar, waits for the
 // look-up, clicks the overview plate, moves the pointer off the window, then writes
 // READY_FILE and keeps the window until DONE_FILE appears (at most a minute).
+// With LARKBOX_PUBG_API_PORT_FILE set (the official API's stand-in running), the
+// look-up goes to the API with the demo key, in settings and data folders of its own,
+// and the overview shows the current rank and the recent matches.
 //
 //   larkbox-windows-lookup-screenshot READY_FILE DONE_FILE [NAME]
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "settings/user_settings.h"
 #include "stats/lookup_session.h"
 #include "tests/win/local_service.h"
 #include "tests/win/window_test_support.h"
@@ -41,10 +46,28 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "the local statistics service is not running\n");
     return 1;
   }
+  larkbox::ProgramConstants lookUpConstants = *constants;
+  const char* apiPortFile = std::getenv("LARKBOX_PUBG_API_PORT_FILE");
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("larkbox-screenshot-" + std::to_string(GetCurrentProcessId()));
+  if (apiPortFile != nullptr) {
+    int port = 0;
+    std::ifstream(apiPortFile) >> port;
+    std::filesystem::create_directories(folder);
+    lookUpConstants.statsServiceHost = "stats-service.invalid";
+    lookUpConstants.pubgApiHost = "127.0.0.1:" + std::to_string(port);
+    lookUpConstants.settingsFolder = folder.string() + "\\";
+    lookUpConstants.dataFolder = larkbox::Text((folder / "data").string() + "\\");
+    if (!larkbox::storePubgApiKey(*lookUpConstants.settingsFolder, "larkbox-demo-key")) {
+      std::fprintf(stderr, "cannot store the demo key\n");
+      return 1;
+    }
+  }
   const larkbox::win::GdiplusSession gdiplus;
   larkbox::setTrustedCaFile(constants->caFile);
   larkbox::LookUpSession session;
-  larkbox::win::ProgramWindow program(*constants, session);
+  larkbox::win::ProgramWindow program(lookUpConstants, session);
   larkbox::win::MainWindow& window = program.window();
   const auto centre = [&window](ControlId id) {
     const RECT area = window.view(id).area;
@@ -66,5 +89,7 @@ int wmain(int argc, wchar_t** argv) {
   testing::pumpPending();
   std::ofstream(ready) << "ready\n";
   testing::pumpUntil([&done] { return std::filesystem::exists(done); }, std::chrono::minutes(1));
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return 0;
 }

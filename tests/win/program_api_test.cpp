@@ -66,6 +66,7 @@ class ApiProgramWindowTest : public ::testing::Test {
     fs::remove_all(settings_);
     fs::create_directories(settings_);
     constants->settingsFolder = settings_.string() + "\\";
+    constants->dataFolder = Text((settings_ / "data").string() + "\\");
     setTrustedCaFile(constants->caFile);
     program_ = std::make_unique<ProgramWindow>(*constants, session_);
     program_->raiseCreated();
@@ -115,6 +116,18 @@ TEST_F(ApiProgramWindowTest, TheKeyIsAskedForStoredAndUsedForTheFigures) {
                                std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
   // The API has no Steam avatar: the link under the avatar stays hidden.
   EXPECT_FALSE(window().visible(ControlId::AvatarLink));
+  // The page the look-up filled, the current rank and the recent matches, a win in the
+  // figures' orange.
+  EXPECT_EQ(window().currentPage(ControlId::Pages), 1);
+  EXPECT_EQ(gbkToUtf8(window().caption(ControlId::CurrentRank)), "铂金 5 (2634)");
+  EXPECT_EQ(gbkToUtf8(window().caption(ControlId::MatchHeader)),
+            "时间\t地图\t模式\t名次\t击杀\t伤害\t存活");
+  const std::string first = gbkToUtf8(window().caption(ControlId::MatchRow1));
+  EXPECT_NE(first.find("\t艾伦格\t四排第一人称\t#1/25\t6\t643\t31:13"), std::string::npos) << first;
+  EXPECT_NE(gbkToUtf8(window().caption(ControlId::MatchRow8)), "");
+  EXPECT_TRUE(window().emphasised(ControlId::MatchRow1));
+  EXPECT_EQ(window().view(ControlId::MatchRow1).colour, RGB(0xFF, 0x80, 0x00));
+  EXPECT_EQ(window().view(ControlId::MatchRow2).colour, RGB(0, 0, 0));
 
   click(ControlId::SquadButton);
   ASSERT_TRUE(settled());

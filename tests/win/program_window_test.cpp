@@ -165,8 +165,8 @@ TEST_F(ProgramWindowTest, AnOverviewLookUpFillsTheSevenFiguresAndShowsTheAvatar)
     EXPECT_EQ(captions(kOverviewLabels), row.figures);
     EXPECT_EQ(window().view(ControlId::Avatar).pictureSize, (Size{184, 184}));
     EXPECT_TRUE(window().visible(ControlId::AvatarLink));
-    // The page is left alone: the figures wait on page 1.
-    EXPECT_EQ(window().currentPage(ControlId::Pages), 3);
+    // The look-up shows the page it fills.
+    EXPECT_EQ(window().currentPage(ControlId::Pages), 1);
   }
 }
 

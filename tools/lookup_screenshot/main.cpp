@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   constants.caFile = options.certFile;
   constants.urlOpener = "true";  // nothing is opened while taking the picture
   constants.settingsFolder = settings.path().toStdString();
+  // The look-up's caches in the same temporary folder, never in the user's own.
+  constants.dataFolder = larkbox::Text(settings.filePath("data").toStdString());
   if (!larkbox::storePubgApiKey(*constants.settingsFolder, apiOptions.acceptedKey)) {
     std::fprintf(stderr, "cannot store the demo key\n");
     return 1;
