@@ -161,7 +161,8 @@ void lookUpOverviewOnService(LookUpContext& context, const Text& name) {
         context.window.setPicture(ControlId::Avatar, answer.avatar);
         context.window.setVisible(ControlId::AvatarLink, true);
         writeFigures(context.window, kOverviewFigures, answer.parsed.figures);
-        // The old service has no match list.
+        // The old service has no match list and no current rank.
+        context.window.setCaption(ControlId::CurrentRank, Text("-"));
         clearMatchBand(context.window);
       });
 }

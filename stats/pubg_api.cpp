@@ -129,8 +129,12 @@ ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAn
   WebRequest request;
   request.url = Text("https://" + access.host.str() + path);
   request.headerLines = HeaderLines::AsGiven;
-  request.headers = concatText({"User-Agent: ", kUserAgent, "\r\nAuthorization: Bearer ",
-                                access.apiKey, "\r\nAccept: application/vnd.api+json"});
+  // The match route needs no key, so the key goes only where it is asked for.
+  request.headers =
+      kind == ApiAnswerKind::Match
+          ? concatText({"User-Agent: ", kUserAgent, "\r\nAccept: application/vnd.api+json"})
+          : concatText({"User-Agent: ", kUserAgent, "\r\nAuthorization: Bearer ", access.apiKey,
+                        "\r\nAccept: application/vnd.api+json"});
   request.redirects = RedirectRule::Never;
   request.maxBodyBytes = maxAnswerBytes(kind);
   request.acceptEncoding = AcceptEncoding::Gzip;

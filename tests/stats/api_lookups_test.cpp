@@ -99,7 +99,9 @@ TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
     std::sort(expectedPaths.begin(), expectedPaths.end());
     EXPECT_EQ(paths(), expectedPaths);
     for (const tools::ApiRequest& request : api_.requests()) {
-      EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(kKey));
+      // The match route needs no key: its requests go without it.
+      EXPECT_EQ(request.header("Authorization"),
+                tools::isMatchPath(request.path) ? "" : "Bearer " + std::string(kKey));
       EXPECT_EQ(request.header("Accept"), "application/vnd.api+json");
       EXPECT_EQ(request.header("Accept-Encoding"), "gzip");
       EXPECT_EQ(request.method, "GET");
@@ -226,7 +228,12 @@ TEST_F(ApiLookUpsTest, ARefusedKeyAsksForANewOne) {
     EXPECT_EQ(api_.requests().front().header("Authorization"), "Bearer expired-key");
     if (answered) {
       EXPECT_EQ(program.window.captionUtf8(ControlId::Rounds), "192");
-      EXPECT_EQ(api_.requests().back().header("Authorization"), "Bearer " + std::string(kKey));
+      const std::vector<tools::ApiRequest> requests = api_.requests();
+      const auto keyed = std::find_if(requests.rbegin(), requests.rend(), [](const auto& request) {
+        return !tools::isMatchPath(request.path);
+      });
+      ASSERT_NE(keyed, requests.rend());
+      EXPECT_EQ(keyed->header("Authorization"), "Bearer " + std::string(kKey));
       EXPECT_EQ(storedKey(), Text(kKey));
       EXPECT_EQ(paths().size(), 6U);
     } else {
@@ -261,7 +268,8 @@ TEST_F(ApiLookUpsTest, TheFirstLookUpWithoutAKeyAsksForOne) {
     // Stored trimmed and used; the next look-up uses it without asking.
     EXPECT_EQ(readPubgSettings(*fresh.settingsFolder).apiKey, Text(kKey));
     for (const tools::ApiRequest& request : api_.requests()) {
-      EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(kKey));
+      EXPECT_EQ(request.header("Authorization"),
+                tools::isMatchPath(request.path) ? "" : "Bearer " + std::string(kKey));
     }
     ASSERT_TRUE(program.lookUp("quiet_fox", button));
     EXPECT_EQ(program.window.seen.size(), 3U);

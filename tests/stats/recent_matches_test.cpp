@@ -102,8 +102,12 @@ TEST_F(RecentMatchesTest, TheFiguresComeAfterTwoAnswersInARowAndTheListAfter) {
   EXPECT_FALSE(program.window.emphasised(ControlId::MatchRow2));
   EXPECT_EQ(cellsAfterTheTime(program, ControlId::MatchRow8),
             (Strings{"帕拉莫", "排位 四排第一人称", "#6/16", "2", "276", "21:28"}));
-  // The newest eight of twelve, each asked once.
+  // The newest eight of twelve, each asked once; the key goes only with the requests
+  // that need it.
   EXPECT_EQ(matchIdsAsked(api_.requests()).size(), kListedMatches);
+  for (const tools::ApiRequest& request : api_.requests()) {
+    EXPECT_EQ(request.header("Authorization").empty(), isMatch(request.target)) << request.target;
+  }
   EXPECT_TRUE(program.window.seen.empty());
 }
 

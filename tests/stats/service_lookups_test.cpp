@@ -79,8 +79,10 @@ TEST_F(ServiceLookUpsTest, AnOverviewFillsTheSevenFiguresAndTheAvatar) {
     EXPECT_EQ(figureCaptions(program.window, kOverviewFigures), row.figures);
     EXPECT_TRUE(program.window.visible(ControlId::AvatarLink));
     EXPECT_EQ(program.window.picture(ControlId::Avatar), Bytes(avatarOf(row.hash)));
-    // The look-up shows the page it fills; the old service has no match list.
+    // The look-up shows the page it fills; the old service has no match list and no
+    // current rank.
     EXPECT_EQ(program.window.currentPage(ControlId::Pages), 1);
+    EXPECT_EQ(program.window.captionUtf8(ControlId::CurrentRank), "-");
     EXPECT_EQ(program.window.captionUtf8(ControlId::MatchHeader), "");
     EXPECT_EQ(program.window.captionUtf8(ControlId::MatchRow1), "");
     EXPECT_EQ(figureCaptions(program.window, kSquadFigures), Strings(5, "0"));
