@@ -17,9 +17,11 @@
 // Redirects are followed here, hop by hop (INTERNET_FLAG_NO_AUTO_REDIRECT), so that
 // each is checked against the redirect rule before anything is sent to its target.
 // docs/notes/web.md has what WinINet adds to the request and why the relay exists.
+// winsock2.h before windows.h, which would otherwise bring the old winsock.h.
+#include <winsock2.h>
+
 #include <windows.h>
 #include <wininet.h>
-#include <winsock2.h>
 
 #include <algorithm>
 #include <chrono>

@@ -4,9 +4,11 @@
 // limits. The transfer joins the worker before the hop's state and relay go.
 #pragma once
 
+// winsock2.h before windows.h, which would otherwise bring the old winsock.h.
+#include <winsock2.h>
+
 #include <windows.h>
 #include <wininet.h>
-#include <winsock2.h>
 
 #include <memory>
 #include <mutex>

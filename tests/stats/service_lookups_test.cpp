@@ -325,7 +325,9 @@ TEST_F(ServiceLookUpsTest, ANewerLookUpReplacesAHangingOne) {
     const Text answer = program.session.overviewResponse;
     const std::optional<Bytes> avatar = program.window.picture(ControlId::Avatar);
     EXPECT_EQ(overview, second == ControlId::Avatar ? kQuietFoxOverview : Strings(7, "0"));
-    if (second == ControlId::SquadButton) EXPECT_EQ(squad, kQuietFoxSquad);
+    if (second == ControlId::SquadButton) {
+      EXPECT_EQ(squad, kQuietFoxSquad);
+    }
 
     service_.releaseHeld();
     ASSERT_TRUE(program.settle());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
+// winsock2.h (through test_servers.h) before windows.h.
+#include <winsock2.h>
+
 #include <windows.h>
 #endif
 

@@ -6,8 +6,10 @@
 // look-up and joins its workers). Each is printed beside the same figures of an
 // ordinary look-up in the same run, with their ratio. CTest runs it with the tests' TLS
 // front (windows.hostile_answers_measure); it fails only when a case could not be run.
-#include <windows.h>
+// winsock2.h before windows.h, which would otherwise bring the old winsock.h.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <psapi.h>
 

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   if (!readyFile.open(QIODevice::WriteOnly)) return 1;
   readyFile.write("ready\n");
   readyFile.close();
-  QTest::qWaitFor([&done] { return QFile::exists(done); }, 60000);
+  // The caller takes its picture meanwhile; a minute without it ends the driver anyway.
+  (void)QTest::qWaitFor([&done] { return QFile::exists(done); }, 60000);
   larkbox::closeKeptConnections();  // the stand-ins stop next
   return 0;
 }
