@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "stats/api_document.h"
 #include "stats/match_list.h"
 #include "stats/ranked_tier.h"
 #include "stats/side_by_side.h"
@@ -142,8 +143,10 @@ ApiResult runApiLookUp(const ApiPlan& plan, CancelToken& token) {
     result.squad = squadFigures(lifetime.answer.body);
     return result;
   }
-  result.overview = overviewFigures(lifetime.answer.body, ranked.answer.body);
-  result.currentRank = currentRankText(ranked.answer.body);
+  // The ranked answer gives both the best and the current rank: read once.
+  ApiDocument rankedAnswer(ranked.answer.body);
+  result.overview = overviewFigures(lifetime.answer.body, rankedAnswer);
+  result.currentRank = currentRankText(rankedAnswer);
   result.accountId = std::move(accountId);
   result.matchIds = std::move(matchIds);
   return result;

@@ -78,8 +78,12 @@ std::string currentSeasonId(const std::string& seasonsBody, const CancelToken* c
 }
 
 ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody) {
-  ApiDocument lifetime(lifetimeBody);
   ApiDocument ranked(rankedBody);
+  return overviewFigures(lifetimeBody, ranked);
+}
+
+ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, ApiDocument& ranked) {
+  ApiDocument lifetime(lifetimeBody);
   return {shown(modeSum(lifetime, kAllGameModes, "roundsPlayed")),
           shown(modeSum(lifetime, kAllGameModes, "wins")),
           shown(modeSum(lifetime, kAllGameModes, "top10s")),

@@ -19,6 +19,8 @@
 
 namespace larkbox {
 
+class ApiDocument;
+
 inline constexpr char kNoFigure[] = "-";
 // The largest magnitude a figure label shows digit for digit (realToText writes 13
 // significant digits); anything larger in an answer is no count or rating of a player.
@@ -63,6 +65,8 @@ using ApiOverviewFigures = Figures<kOverviewFigures.size() - 1>;
 // An empty rankedBody (no current season, or no ranked record) gives kNoFigure for
 // the two ranked figures. Texts are GBK.
 ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, const std::string& rankedBody);
+// The same with the ranked answer already read, for a caller that reads it for more.
+ApiOverviewFigures overviewFigures(const std::string& lifetimeBody, ApiDocument& ranked);
 
 // The squad page's five figures from the lifetime answer, squad and squad-fpp
 // together, in the order of kSquadFigures: SquadRounds, SquadTop10s, SquadWins,

@@ -75,6 +75,10 @@ Text tierText(const RankedTier& tier) {
 
 Text currentRankText(const std::string& rankedBody) {
   ApiDocument ranked(rankedBody);
+  return currentRankText(ranked);
+}
+
+Text currentRankText(ApiDocument& ranked) {
   const std::optional<ModeTier> current = bestTierOf(ranked, "currentTier");
   if (!current) return kNoFigure;
   const Text tier = tierText(current->tier);

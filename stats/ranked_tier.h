@@ -50,5 +50,7 @@ Text tierText(const RankedTier& tier);
 // name, for an empty body (no current season, no ranked record) and for a body that
 // is not JSON. GBK.
 Text currentRankText(const std::string& rankedBody);
+// The same from the answer already read, for a caller that reads it for more.
+Text currentRankText(ApiDocument& ranked);
 
 }  // namespace larkbox
