@@ -9,6 +9,7 @@
 #
 #   dpi_test.sh RUN_UNDER_WINE_DPI TEST_PROGRAM PREFIX
 set -euo pipefail
+trap 'echo "dpi_test.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 runner=$1 program=$2 prefix=$3
 here=$(cd "$(dirname "$0")" && pwd)
 wine=$here/../wine

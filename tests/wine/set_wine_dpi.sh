@@ -8,7 +8,16 @@
 set -euo pipefail
 prefix=$1 dpi=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# Right after the prefix's wineserver was ended (a new screen), the first reg call may
+# fail while Wine starts again: a few tries, and a message naming the key if all fail.
 for key in 'HKCU\Control Panel\Desktop' \
            'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-  wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+  for try in 1 2 3 4 5; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1 && break
+    if [[ $try == 5 ]]; then
+      echo "set_wine_dpi.sh: could not set LogPixels under $key" >&2
+      exit 1
+    fi
+    sleep 1
+  done
 done
