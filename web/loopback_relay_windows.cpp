@@ -1,40 +1,16 @@
 #include "web/loopback_relay_windows.h"
 
-#include <ws2tcpip.h>
-
 #include <algorithm>
-#include <mutex>
 #include <utility>
-#include <vector>
+
+#include "web/send_turns_windows.h"
 
 namespace larkbox {
 namespace {
 
-// Bytes held for a side before the relay stops reading from the other: the server
-// cannot push more into the process than this ahead of WinINet's reads.
-constexpr std::size_t kMaxPending = 256 * 1024;
-constexpr int kReadBytes = 64 * 1024;
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
 // While the address is being found, the relay looks for it this often.
 constexpr auto kResolveWait = std::chrono::milliseconds(10);
-
-bool socketsStarted() {
-  static const bool started = [] {
-    WSADATA data;
-    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return started;
-}
-
-void closeSocket(SOCKET& socket) {
-  if (socket != INVALID_SOCKET) ::closesocket(socket);
-  socket = INVALID_SOCKET;
-}
-
-bool makeNonBlocking(SOCKET socket) {
-  u_long on = 1;
-  return ::ioctlsocket(socket, FIONBIO, &on) == 0;
-}
 
 sockaddr_in loopback(unsigned short port) {
   sockaddr_in address{};
@@ -44,8 +20,10 @@ sockaddr_in loopback(unsigned short port) {
   return address;
 }
 
-// A socket that receives a byte whenever another thread wants a waiting pump to return.
-SOCKET openWaker() {
+}  // namespace
+
+SOCKET openRelayWaker() {
+  if (!relaySocketsStarted()) return INVALID_SOCKET;
   SOCKET waker = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   if (waker == INVALID_SOCKET) return waker;
   sockaddr_in address = loopback(0);
@@ -54,267 +32,88 @@ SOCKET openWaker() {
       ::getsockname(waker, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
       ::connect(waker, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       !makeNonBlocking(waker)) {
-    closeSocket(waker);
+    closeRelaySocket(waker);
   }
   return waker;
 }
 
-bool wouldBlock() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
-
-}  // namespace
-
-// The server's addresses, found on a thread of its own; shared with that thread, which
-// may still be looking when the relay is gone.
-struct LoopbackRelay::Addresses final {
-  std::mutex lock;
-  bool found = false;
-  std::vector<std::pair<sockaddr_storage, int>> list;
-};
-
-struct LoopbackRelay::Lookup final {
-  std::shared_ptr<Addresses> addresses;
-  std::string host;
-  std::string port;
-};
-
-DWORD WINAPI LoopbackRelay::findAddresses(void* parameter) {
-  const std::unique_ptr<Lookup> lookup(static_cast<Lookup*>(parameter));
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  std::vector<std::pair<sockaddr_storage, int>> list;
-  if (::getaddrinfo(lookup->host.c_str(), lookup->port.c_str(), &hints, &found) == 0) {
-    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-      sockaddr_storage address{};
-      const int size = static_cast<int>(std::min<std::size_t>(entry->ai_addrlen, sizeof address));
-      std::copy_n(reinterpret_cast<const char*>(entry->ai_addr), size,
-                  reinterpret_cast<char*>(&address));
-      list.emplace_back(address, size);
-    }
-    ::freeaddrinfo(found);
+void drainRelayWaker(SOCKET waker) {
+  char drained[16];
+  while (::recv(waker, drained, sizeof drained, 0) > 0) {
   }
-  const std::lock_guard<std::mutex> guard(lookup->addresses->lock);
-  lookup->addresses->list = std::move(list);
-  lookup->addresses->found = true;
-  return 0;
 }
 
-LoopbackRelay::LoopbackRelay(RelayMode mode, Upstream upstream)
-    : mode_(mode), stream_(mode), addresses_(std::make_shared<Addresses>()) {
-  if (!socketsStarted()) {
-    state_ = State::Ended;
-    return;
-  }
-  waker_ = openWaker();
-  listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+SOCKET openRelayListener(int backlog, int& port) {
+  port = 0;
+  if (!relaySocketsStarted()) return INVALID_SOCKET;
+  SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address = loopback(0);
   int length = sizeof address;
-  if (waker_ == INVALID_SOCKET || listener_ == INVALID_SOCKET ||
-      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listener_, 1) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      !makeNonBlocking(listener_)) {
-    end();
-    return;
+  if (listener == INVALID_SOCKET ||
+      ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener, backlog) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      !makeNonBlocking(listener)) {
+    closeRelaySocket(listener);
+    return INVALID_SOCKET;
   }
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return listener;
+}
 
-  // A name in brackets is an IPv6 address as a URL writes it.
-  std::string host = std::move(upstream.host);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  // A thread of the system's own, not std::thread: a detached thread of the C++
-  // runtime's threads library (winpthreads) could crash the process when it ended while
-  // many others started and ended (seen under Wine with requests side by side).
-  auto lookup = std::make_unique<Lookup>(Lookup{addresses_, host, std::to_string(upstream.port)});
-  HANDLE thread =
-      ::CreateThread(nullptr, 0, &LoopbackRelay::findAddresses, lookup.get(), 0, nullptr);
-  if (thread == nullptr) {
+LoopbackRelay::LoopbackRelay(RelayMode mode, const RelayUpstream& upstream, std::string turnKey)
+    : turnKey_(std::move(turnKey)), lane_(mode, upstream) {
+  waker_ = openRelayWaker();
+  listener_ = openRelayListener(1, port_);
+  if (waker_ == INVALID_SOCKET || listener_ == INVALID_SOCKET) {
+    port_ = 0;
     end();
-    return;
   }
-  static_cast<void>(lookup.release());  // the thread's now
-  ::CloseHandle(thread);
 }
 
 LoopbackRelay::~LoopbackRelay() {
   end();
-  closeSocket(waker_);
+  closeRelaySocket(waker_);
+  sendTurns::release(turnKey_, this);
+}
+
+bool LoopbackRelay::takeSendTurn() {
+  return sendTurns::take(turnKey_, this, nullptr, [this] { return finished_.load(); });
+}
+
+void LoopbackRelay::sendReturned(bool answered) {
+  if (answered) lane_.refuseFurtherClientBytes();
+  sendTurns::release(turnKey_, this);
 }
 
 void LoopbackRelay::wake() {
   if (waker_ != INVALID_SOCKET) ::send(waker_, "w", 1, 0);
 }
 
-void LoopbackRelay::close() { end(); }
+void LoopbackRelay::finish(bool /*reusable*/) {
+  finished_.store(true);
+  end();
+}
 
 void LoopbackRelay::end() {
-  state_ = State::Ended;
-  closeSocket(listener_);
-  if (client_ != INVALID_SOCKET && !clientShut_) {
-    // The client is reset rather than told the answer is over: an unreachable server,
-    // a refused certificate or a transfer that gives up must fail WinINet's call, not
-    // read as an empty answer.
-    linger abort{1, 0};
-    ::setsockopt(client_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
-                 sizeof abort);
-  }
-  closeSocket(client_);
-  closeSocket(server_);
-  toServer_.clear();
-  toClient_.clear();
-}
-
-void LoopbackRelay::startConnecting() {
-  std::vector<std::pair<sockaddr_storage, int>> list;
-  {
-    const std::lock_guard<std::mutex> guard(addresses_->lock);
-    if (!addresses_->found) return;
-    list = addresses_->list;
-  }
-  closeSocket(server_);
-  while (nextAddress_ < list.size()) {
-    const auto& [address, size] = list[nextAddress_++];
-    server_ = ::socket(address.ss_family, SOCK_STREAM, IPPROTO_TCP);
-    if (server_ == INVALID_SOCKET || !makeNonBlocking(server_)) {
-      closeSocket(server_);
-      continue;
-    }
-    if (::connect(server_, reinterpret_cast<const sockaddr*>(&address), size) == 0 ||
-        wouldBlock()) {
-      state_ = State::Connecting;
-      return;
-    }
-    closeSocket(server_);
-  }
-  end();  // no address, or none that takes a connection
-}
-
-void LoopbackRelay::finishConnecting(bool writable, bool failed) {
-  if (failed) {
-    state_ = State::Resolving;  // the next address, if there is one
-    startConnecting();
-    return;
-  }
-  if (!writable) return;
-  state_ = State::Connected;
-  reachedServer_ = true;
-  lastActivity_ = Clock::now();
-  if (!heldReply_.empty()) {
-    // The answer goes out only now, so that a server that cannot be reached fails
-    // the client's CONNECT rather than its request.
-    tunnelOpen_.store(true);
-    toClient_ += heldReply_;
-    heldReply_.clear();
-  }
-}
-
-void LoopbackRelay::readClient() {
-  char buffer[kReadBytes];
-  const int got = ::recv(client_, buffer, sizeof buffer, 0);
-  if (got < 0 && wouldBlock()) return;
-  if (got <= 0) {
-    clientDone_ = true;
-    return;
-  }
-  lastActivity_ = Clock::now();
-  // Checked after the read: whatever the client wrote once the certificate was refused
-  // (the request) is read only now, and goes nowhere.
-  if (refused_.load() || answered_.load()) {
-    end();
-    return;
-  }
-  const RelayClientStream::Step step =
-      stream_.take(std::string_view(buffer, static_cast<std::size_t>(got)));
-  if (step.failed) {
-    end();
-    return;
-  }
-  toServer_ += step.toServer;
-  if (!step.toClient.empty()) {
-    if (connected()) {
-      tunnelOpen_.store(true);
-      toClient_ += step.toClient;
-    } else {
-      heldReply_ += step.toClient;
-    }
-  }
-}
-
-void LoopbackRelay::readServer() {
-  char buffer[kReadBytes];
-  const auto room =
-      static_cast<int>(std::min<std::uint64_t>(sizeof buffer, allowed_ - fromServer_));
-  const int got = ::recv(server_, buffer, room, 0);
-  if (got < 0 && wouldBlock()) return;
-  if (got <= 0) {
-    serverDone_ = true;
-    return;
-  }
-  lastActivity_ = Clock::now();
-  fromServer_ += static_cast<std::uint64_t>(got);
-  toClient_.append(buffer, static_cast<std::size_t>(got));
-}
-
-void LoopbackRelay::writePending() {
-  const auto drain = [this](SOCKET socket, std::string& pending) {
-    while (!pending.empty()) {
-      const int sent =
-          ::send(socket, pending.data(),
-                 static_cast<int>(std::min<std::size_t>(pending.size(), kReadBytes)), 0);
-      if (sent <= 0) return sent < 0 && wouldBlock();
-      lastActivity_ = Clock::now();
-      pending.erase(0, static_cast<std::size_t>(sent));
-    }
-    return true;
-  };
-  if (client_ != INVALID_SOCKET && !drain(client_, toClient_)) clientDone_ = serverDone_ = true;
-  if (state_ == State::Connected && !drain(server_, toServer_)) clientDone_ = serverDone_ = true;
-  // An end on one side reaches the other once everything before it has.
-  if (serverDone_ && toClient_.empty() && client_ != INVALID_SOCKET && !clientShut_) {
-    ::shutdown(client_, SD_SEND);
-    clientShut_ = true;
-  }
-  if (clientDone_ && toServer_.empty() && state_ == State::Connected && !serverShut_) {
-    ::shutdown(server_, SD_SEND);
-    serverShut_ = true;
-  }
-  if (clientDone_ && serverDone_ && toClient_.empty()) end();
+  closeRelaySocket(listener_);
+  lane_.end();
 }
 
 void LoopbackRelay::pump(Clock::time_point until) {
-  if (refused_.load()) end();
-  if (state_ == State::Resolving) startConnecting();
-
   fd_set readable;
   fd_set writable;
   fd_set failed;
   FD_ZERO(&readable);
   FD_ZERO(&writable);
   FD_ZERO(&failed);
-  FD_SET(waker_, &readable);
+  if (waker_ != INVALID_SOCKET) FD_SET(waker_, &readable);
   // Once ended, only a wake (or the time) ends the wait.
-  if (state_ != State::Ended && client_ == INVALID_SOCKET && listener_ != INVALID_SOCKET) {
-    FD_SET(listener_, &readable);
-  }
-  if (client_ != INVALID_SOCKET) {
-    if (!clientDone_ && toServer_.size() < kMaxPending) FD_SET(client_, &readable);
-    if (!toClient_.empty()) FD_SET(client_, &writable);
-  }
-  if (state_ == State::Connecting) {
-    FD_SET(server_, &writable);
-    FD_SET(server_, &failed);
-  } else if (state_ == State::Connected) {
-    if (!serverDone_ && toClient_.size() < kMaxPending && fromServer_ < allowed_) {
-      FD_SET(server_, &readable);
-    }
-    if (!toServer_.empty()) FD_SET(server_, &writable);
-  }
+  if (!lane_.ended() && listener_ != INVALID_SOCKET) FD_SET(listener_, &readable);
+  const bool resolving = lane_.watch(readable, writable, failed);
 
   auto wait = std::min<Clock::duration>(until - Clock::now(), kLongestWait);
-  if (state_ == State::Resolving) wait = std::min<Clock::duration>(wait, kResolveWait);
+  if (resolving) wait = std::min<Clock::duration>(wait, kResolveWait);
   const auto micros =
       std::max<long long>(0, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
   timeval timeout{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
@@ -322,31 +121,23 @@ void LoopbackRelay::pump(Clock::time_point until) {
     end();
     return;
   }
-
-  if (FD_ISSET(waker_, &readable)) {
-    char drained[16];
-    while (::recv(waker_, drained, sizeof drained, 0) > 0) {
-    }
-  }
-  if (state_ == State::Ended) return;
+  if (waker_ != INVALID_SOCKET && FD_ISSET(waker_, &readable)) drainRelayWaker(waker_);
+  if (lane_.ended()) return;
   if (listener_ != INVALID_SOCKET && FD_ISSET(listener_, &readable)) {
-    client_ = ::accept(listener_, nullptr, nullptr);
-    acceptedClient_ = client_ != INVALID_SOCKET;
+    const SOCKET client = ::accept(listener_, nullptr, nullptr);
     // One client per hop: a second connection is refused, not left waiting.
-    closeSocket(listener_);
-    if (client_ == INVALID_SOCKET || !makeNonBlocking(client_)) {
+    closeRelaySocket(listener_);
+    if (client == INVALID_SOCKET) {
       end();
       return;
     }
+    acceptedClient_ = true;
+    // The request has arrived at its own relay: the next one to the server may go.
+    sendTurns::release(turnKey_, this);
+    lane_.attach(client);
+    if (lane_.ended()) return;
   }
-  if (state_ == State::Connecting) {
-    finishConnecting(FD_ISSET(server_, &writable) != 0, FD_ISSET(server_, &failed) != 0);
-    if (state_ == State::Ended) return;
-  }
-  if (client_ != INVALID_SOCKET && FD_ISSET(client_, &readable)) readClient();
-  if (state_ == State::Ended) return;
-  if (state_ == State::Connected && FD_ISSET(server_, &readable)) readServer();
-  writePending();
+  lane_.serve(readable, writable, failed);
 }
 
 }  // namespace larkbox

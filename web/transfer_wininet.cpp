@@ -33,8 +33,11 @@
 #include <thread>
 
 #include "web/bundle_trust_windows.h"
+#include "web/kept_origins_windows.h"
 #include "web/loopback_relay_windows.h"
+#include "web/origin_relay_windows.h"
 #include "web/redirect_rule.h"
+#include "web/send_turns_windows.h"
 #include "web/tls_trust.h"
 #include "web/transfer.h"
 #include "web/wininet_hop_windows.h"
@@ -55,8 +58,7 @@ RelayMode relayModeFor(const HopTarget& target, const TransferRequest& request) 
   return request.httpProxy.empty() ? RelayMode::ToOrigin : RelayMode::ToProxy;
 }
 
-LoopbackRelay::Upstream upstreamFor(const HopTarget& target, RelayMode mode,
-                                    const std::string& proxy) {
+RelayUpstream upstreamFor(const HopTarget& target, RelayMode mode, const std::string& proxy) {
   if (mode != RelayMode::ToProxy) return {target.host, target.port};
   // "host:port"; a proxy without a port is asked on the http port.
   const std::size_t colon = proxy.rfind(':');
@@ -65,6 +67,18 @@ LoopbackRelay::Upstream upstreamFor(const HopTarget& target, RelayMode mode,
   }
   const unsigned long port = std::strtoul(proxy.c_str() + colon + 1, nullptr, 10);
   return {proxy.substr(0, colon), static_cast<unsigned short>(port <= 65535 ? port : 0)};
+}
+
+// Only a GET without body goes over a kept connection: WinINet sends a request once
+// more on a new connection when a reused one ends before any answer, and a POST must
+// never be sent twice. Only https: WinINet files a plain-http connection made through
+// a proxy (the relay) under the proxy and looks for one under the server, so it never
+// reuses it, and a kept relay would only add a thread. With credentials in the URL
+// nothing is kept.
+bool keepsConnection(const TransferRequest& request, const HopTarget& target,
+                     const std::string& verb, bool sendBody, RelayMode mode) {
+  return request.keepConnection && verb == "GET" && !sendBody && mode == RelayMode::Tunnel &&
+         target.user.empty() && target.password.empty();
 }
 
 // What the relay may take from the server, given how far the hop has come: the TLS
@@ -96,9 +110,24 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
                  Clock::time_point deadline, CancelToken* cancel) {
   HopAnswer answer;
   const RelayMode mode = relayModeFor(target, request);
-  LoopbackRelay relay(mode, upstreamFor(target, mode, request.httpProxy));
-  if (relay.port() == 0) return answer;
+  const RelayUpstream upstream = upstreamFor(target, mode, request.httpProxy);
+  std::unique_ptr<LoopbackRelay> ownRelay;
+  std::unique_ptr<OriginRelay::Claim> claim;
+  KeptOrigin* kept = nullptr;
+  if (keepsConnection(request, target, verb, sendBody, mode)) {
+    kept = keptOriginFor(target, mode, request.userAgent, trustedCaFile(), &openRelaySession);
+    if (kept != nullptr)
+      claim = std::make_unique<OriginRelay::Claim>(*kept->relay, request.limits.idleSeconds);
+  }
+  if (!claim) {
+    ownRelay = std::make_unique<LoopbackRelay>(
+        mode, upstream, sendTurns::keyOf(target.secure, target.host, target.port));
+    if (ownRelay->port() == 0) return answer;
+  }
+  HopRelay& relay = claim ? static_cast<HopRelay&>(*claim) : *ownRelay;
   HopState hop(request, target, verb, sendBody, relay, bundle);
+  hop.relayPort = ownRelay ? ownRelay->port() : 0;
+  hop.keptConnection = kept != nullptr && claim ? kept->connection : nullptr;
   relay.allowFromServer(serverBytesAllowed(request.limits, false));
   // Registered after the relay and gone before it: a cancel wakes the pump.
   const CancelToken::Registration wake(cancel, [&relay] { relay.wake(); });
@@ -139,9 +168,6 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
     if (reason != TransferEnd::Complete) break;
     relay.pump(std::min(deadline, now + std::chrono::milliseconds(100)));
   }
-  // Closing the relay ends the server's connection and any WinINet call still reading,
-  // so the worker ends at once.
-  relay.close();
   {
     const std::lock_guard<std::mutex> guard(hop.lock);
     hop.abandoned = true;
@@ -151,8 +177,12 @@ HopAnswer runHop(const TransferRequest& request, const HopTarget& target, const 
     answer.location = std::move(hop.location);
     answer.body = std::move(hop.body);
   }
+  // Finishing ends the server's connection and any WinINet call still reading, so the
+  // worker ends at once; only a connection whose answer was read whole may be kept.
+  relay.finish(answer.end == TransferEnd::Complete);
   worker.join();
   answer.strayed = answer.end == TransferEnd::Failed && !relay.acceptedClient();
+  if (relay.answeredByRelay()) return HopAnswer{};
   // A server the relay never reached answered nothing, whatever WinINet made of the
   // relay giving up on it (it may have written its request to the relay already).
   if (!relay.connected() && answer.end == TransferEnd::Complete) return HopAnswer{};
@@ -210,7 +240,6 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   }
 }
 
-// Every hop's connection closes with the hop: none is kept.
-void closeKeptConnections() {}
+void closeKeptConnections() { closeKeptOrigins(); }
 
 }  // namespace larkbox

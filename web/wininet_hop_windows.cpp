@@ -70,6 +70,10 @@ bool bundleTrustsServer(HINTERNET handle, const HopState& hop) {
 void CALLBACK onStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
   if (context == 0) return;
   auto& hop = *reinterpret_cast<HopState*>(context);
+  if (status == INTERNET_STATUS_CONNECTED_TO_SERVER) {
+    hop.relay.newConnection();
+    return;
+  }
   if (status == INTERNET_STATUS_SENDING_REQUEST) {
     // Through the relay, https first sends the tunnel's CONNECT, in the clear and to the
     // relay alone; the request of the hop comes once the tunnel is open.
@@ -88,13 +92,17 @@ void CALLBACK onStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID
   hop.relay.wake();
 }
 
-// Sets WinINet's own time-outs to our limits; the transfer watches them too.
-void setTimeouts(HINTERNET handle, const ExchangeLimits& limits) {
+// Sets WinINet's own time-outs to our limits; the transfer watches them too. Over a
+// kept connection the transfer's watch must strike first: a read that times out on a
+// reused connection makes WinINet send the request again on a new one rather than
+// fail, so there WinINet's send and receive time-outs come a second later, as a
+// backstop only.
+void setTimeouts(HINTERNET handle, const ExchangeLimits& limits, bool kept) {
   const auto milliseconds = [](long seconds) {
     return static_cast<DWORD>(std::clamp<long>(seconds, 1, 3600) * 1000);
   };
   DWORD connect = milliseconds(limits.connectSeconds);
-  DWORD stall = milliseconds(limits.stallSeconds);
+  DWORD stall = milliseconds(limits.stallSeconds + (kept ? 1 : 0));
   InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
   InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &stall, sizeof stall);
   InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &stall, sizeof stall);
@@ -136,9 +144,14 @@ class Hop final {
 
   void run() {
     TransferEnd end = TransferEnd::Failed;
-    const Handle session(open());
+    // A kept connection handle is the origin's, not the hop's: only the request's
+    // handle closes with the hop.
+    const Handle session(hop_.keptConnection == nullptr
+                             ? openRelaySession(hop_.relayPort, hop_.request.userAgent)
+                             : nullptr);
     const Handle connection(session ? connect(session.get()) : nullptr);
-    const Handle request(connection ? openRequest(connection.get()) : nullptr);
+    HINTERNET through = hop_.keptConnection != nullptr ? hop_.keptConnection : connection.get();
+    const Handle request(through != nullptr ? openRequest(through) : nullptr);
     if (request) end = exchange(request.get());
     // The answer is the transfer's before the handles close: closing may take long,
     // as WinINet may first read what is left of an announced body to keep the
@@ -157,19 +170,6 @@ class Hop final {
   }
 
  private:
-  // A session for this hop alone: its proxy is the hop's relay, for http and https
-  // alike, with no host bypassed (loopback included); the system's proxy settings are
-  // never consulted. An empty agent sends no User-Agent line.
-  HINTERNET open() {
-    const std::string proxy = "127.0.0.1:" + std::to_string(hop_.relay.port());
-    const TransferRequest& request = hop_.request;
-    const char* agent = request.userAgent.empty() ? nullptr : request.userAgent.c_str();
-    HINTERNET session =
-        InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), "<-loopback>", 0);
-    if (session != nullptr) InternetSetStatusCallbackA(session, onStatus);
-    return session;
-  }
-
   HINTERNET connect(HINTERNET session) {
     const HopTarget& target = hop_.target;
     return InternetConnectA(session, target.host.c_str(), target.port,
@@ -191,7 +191,7 @@ class Hop final {
 
   TransferEnd exchange(HINTERNET request) {
     const TransferRequest& transfer = hop_.request;
-    setTimeouts(request, transfer.limits);
+    setTimeouts(request, transfer.limits, hop_.keptConnection != nullptr);
     if (hop_.target.secure && hop_.bundle) {
       // Our bundle decides about the root (onStatus); WinINet still checks the name
       // and the dates.
@@ -209,11 +209,14 @@ class Hop final {
       body = const_cast<char*>(transfer.body.data());
       bodySize = static_cast<DWORD>(transfer.body.size());
     }
+    // One request to a server on its way at a time, until a relay has seen it
+    // (web/send_turns_windows.h).
+    if (!hop_.relay.takeSendTurn()) return TransferEnd::Failed;
     const BOOL sent = HttpSendRequestA(request, headers.empty() ? nullptr : headers.c_str(),
                                        static_cast<DWORD>(headers.size()), body, bodySize);
-    if (!sent) return failureOf(GetLastError());
-    // The answer has begun, so the request has passed the relay whole.
-    hop_.relay.refuseFurtherClientBytes();
+    const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
+    hop_.relay.sendReturned(sent != FALSE);
+    if (!sent) return failureOf(error);
 
     const std::string block = queryText(request, HTTP_QUERY_RAW_HEADERS_CRLF);
     const int status = queryStatus(request);
@@ -300,6 +303,14 @@ class Hop final {
 };
 
 }  // namespace
+
+HINTERNET openRelaySession(int relayPort, const std::string& agent) {
+  const std::string proxy = "127.0.0.1:" + std::to_string(relayPort);
+  HINTERNET session = InternetOpenA(agent.empty() ? nullptr : agent.c_str(),
+                                    INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), "<-loopback>", 0);
+  if (session != nullptr) InternetSetStatusCallbackA(session, onStatus);
+  return session;
+}
 
 void runWinInetHop(HopState& hop) noexcept {
   Hop worker(hop);
