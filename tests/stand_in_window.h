@@ -46,7 +46,15 @@ class StandInWindow final : public EventBoundWindow {
   // ---- WindowControls ----
   Text caption(ControlId control) const override { return found(captions_, control); }
   void setCaption(ControlId control, const Text& caption) override {
-    if (captions_.contains(control)) captions_[control] = caption;
+    if (!captions_.contains(control)) return;
+    captions_[control] = caption;
+    ++captionWrites_[control];
+  }
+  // How often the handlers have written a control's caption: a caption written again
+  // with the same text counts too.
+  int captionWrites(ControlId control) const {
+    const auto at = captionWrites_.find(control);
+    return at == captionWrites_.end() ? 0 : at->second;
   }
   bool emphasised(ControlId control) const override { return emphasised_.contains(control); }
   void setEmphasised(ControlId control, bool emphasised) override {
@@ -159,6 +167,7 @@ class StandInWindow final : public EventBoundWindow {
   }
 
   std::map<ControlId, Text> captions_;
+  std::map<ControlId, int> captionWrites_;
   std::map<ControlId, Text> contents_;
   std::map<ControlId, bool> visible_;
   std::map<ControlId, Bytes> pictures_;

@@ -1,5 +1,6 @@
 // How long the program's look-up waits for its figures over a long link, in round
-// trips, and how many connections it opens: the look-up as every front end runs it (the
+// trips (from the click until the overview's figures are written), and how many
+// connections it opens: the look-up as every front end runs it (the
 // handlers over the stand-in window), against the official API's stand-in behind the
 // latency proxy (tools/latency_proxy). A cold first look-up, then a second player's in
 // the same run (the season list is known by then, and the connections are kept).
@@ -69,54 +70,82 @@ struct LookUp {
   bool figures = false;  // the overview's figures arrived, no message instead
 };
 
+// From the click until the overview's figures are written (the recent matches that
+// follow them are not waited for), then the rest of the look-up run to its end.
 LookUp lookUp(testing::StandInProgram& program, const std::string& name) {
+  const ControlId figure = kOverviewFigures.front().label;
+  const int writes = program.window.captionWrites(figure);
+  program.window.setContent(ControlId::NameBox, utf8ToGbk(name));
   const Clock::time_point start = Clock::now();
-  const bool settled = program.lookUp(name);
+  program.window.click(ControlId::Avatar);
+  const bool shown =
+      program.window.runUntil([&] { return program.window.captionWrites(figure) > writes; });
   LookUp result;
   result.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  result.figures = settled && program.window.seen.empty() &&
-                   !program.window.caption(kOverviewFigures.front().label).empty();
+  const bool settled = program.settle();
+  result.figures =
+      shown && settled && program.window.seen.empty() && !program.window.caption(figure).empty();
   program.window.seen.clear();
   return result;
 }
 
-ProgramConstants constantsFor(const std::string& apiHost, const std::string& settings) {
+// The run's folder holds the settings and the look-ups' caches (the season list among
+// them), so that what the machine's own program has cached plays no part.
+ProgramConstants constantsFor(const std::string& apiHost, const std::string& folder) {
   ProgramConstants constants;
   constants.statsServiceHost = Text("stats-service.invalid");
   constants.pubgApiHost = Text(apiHost);
   constants.imageNetworkHost = Text("127.0.0.1:1");  // never asked
   constants.urlOpener = "true";
-  constants.settingsFolder = settings;
+  constants.settingsFolder = folder;
+  constants.dataFolder = Text(folder);
   return constants;
 }
 
 struct Run {
-  LookUp cold;
-  LookUp warm;
+  LookUp cold;           // the first look-up ever: the season list is asked too
+  LookUp warm;           // a second player's, in the same program
+  LookUp coldReturning;  // the first look-up of a later start: the season list is known
+  bool figures() const { return cold.figures && warm.figures && coldReturning.figures; }
 };
 
-// A cold look-up and a second player's, each with the connections it opened.
+void printLine(const char* what, const LookUp& lookUp, int connections, double rtt) {
+  std::printf("%-40s %7.0f ms = %4.1f round trips, %d new connections%s\n", what,
+              lookUp.milliseconds, lookUp.milliseconds / rtt, connections,
+              lookUp.figures ? "" : "  (NO FIGURES)");
+}
+
+// A cold look-up and a second player's, each with the connections it opened; then, as
+// after the program's next start, a cold look-up with the season list cached.
 template <typename Connections>
 Run measure(const std::string& apiHost, const Options& options, Connections connections,
             bool print) {
-  const SettingsFolder settings(options.key);
-  testing::StandInProgram program(constantsFor(apiHost, settings.path()));
+  const SettingsFolder folder(options.key);
   Run run;
   const int before = connections();
-  run.cold = lookUp(program, "LarkHunter");
-  const int afterCold = connections();
-  run.warm = lookUp(program, "quiet_fox");
-  const int afterWarm = connections();
+  int afterCold = 0;
+  int afterWarm = 0;
+  {
+    testing::StandInProgram program(constantsFor(apiHost, folder.path()));
+    run.cold = lookUp(program, "LarkHunter");
+    afterCold = connections();
+    run.warm = lookUp(program, "quiet_fox");
+    afterWarm = connections();
+  }
+  closeKeptConnections();  // as at the program's exit
+  {
+    testing::StandInProgram program(constantsFor(apiHost, folder.path()));
+    run.coldReturning = lookUp(program, "LarkHunter");
+  }
+  const int afterReturning = connections();
+  closeKeptConnections();
   if (print) {
     const double rtt = options.roundTripMs;
-    std::printf("cold look-up (LarkHunter):      %7.0f ms = %4.1f round trips, %d connections%s\n",
-                run.cold.milliseconds, run.cold.milliseconds / rtt, afterCold - before,
-                run.cold.figures ? "" : "  (NO FIGURES)");
-    std::printf(
-        "second player's (quiet_fox):    %7.0f ms = %4.1f round trips, %d new connections%s\n",
-        run.warm.milliseconds, run.warm.milliseconds / rtt, afterWarm - afterCold,
-        run.warm.figures ? "" : "  (NO FIGURES)");
-    std::printf("targets: cold <= 5 round trips, second <= 3, at most 1 new connection\n");
+    printLine("cold look-up (LarkHunter):", run.cold, afterCold - before, rtt);
+    printLine("second player's (quiet_fox):", run.warm, afterWarm - afterCold, rtt);
+    printLine("cold, season list cached (LarkHunter):", run.coldReturning,
+              afterReturning - afterWarm, rtt);
+    std::printf("targets: cold <= 5 round trips, second <= 3 with at most 1 new connection\n");
   }
   return run;
 }
@@ -166,7 +195,7 @@ int main(int argc, char** argv) {
     setTrustedCaFile(options->caFile);
     const Run run = measure(
         options->api, *options, [&] { return readCount(options->countFile); }, true);
-    return run.cold.figures && run.warm.figures ? 0 : 1;
+    return run.figures() ? 0 : 1;
   }
 #if defined(_WIN32)
   std::fprintf(stderr, "give --api: the stand-in and the proxy run outside Wine\n");
@@ -185,19 +214,21 @@ int main(int argc, char** argv) {
   // The baseline first: straight to the stand-in, no added delay.
   const Run direct = measure(
       api.host(), *options, [] { return 0; }, false);
-  std::printf("baseline, straight to the stand-in: cold %.0f ms, second %.0f ms\n",
-              direct.cold.milliseconds, direct.warm.milliseconds);
+  std::printf(
+      "baseline, straight to the stand-in: cold %.0f ms, second %.0f ms, cold with the list %.0f "
+      "ms\n",
+      direct.cold.milliseconds, direct.warm.milliseconds, direct.coldReturning.milliseconds);
   api.clearRequests();
   const Run run = measure(
       "127.0.0.1:" + std::to_string(proxy.port()), *options,
       [&] { return proxy.connectionsAccepted(); }, true);
   // What the link alone adds: the time over the baseline's, in round trips.
   const double rtt = options->roundTripMs;
-  std::printf("over the baseline: cold %.1f round trips, second %.1f\n",
+  std::printf("over the baseline: cold %.1f round trips, second %.1f, cold with the list %.1f\n",
               (run.cold.milliseconds - direct.cold.milliseconds) / rtt,
-              (run.warm.milliseconds - direct.warm.milliseconds) / rtt);
+              (run.warm.milliseconds - direct.warm.milliseconds) / rtt,
+              (run.coldReturning.milliseconds - direct.coldReturning.milliseconds) / rtt);
   std::printf("requests the stand-in answered through the proxy: %zu\n", api.requests().size());
-  closeKeptConnections();  // the stand-in stops next
-  return run.cold.figures && run.warm.figures ? 0 : 1;
+  return run.figures() ? 0 : 1;
 #endif
 }

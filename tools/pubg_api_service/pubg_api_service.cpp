@@ -137,7 +137,7 @@ bool PubgApiService::start() {
         {
           const std::lock_guard lock(mutex_);
           std::optional<ApiRateWindow::Limits> counted;
-          if (!isMatchPath(request.path)) counted = rateWindow_.count(unixNow());
+          if (!isKeylessPath(request.path)) counted = rateWindow_.count(unixNow());
           answer = answerApiRequest(request, options_.acceptedKey, counted);
         }
         if (answer.slow) std::this_thread::sleep_for(delay(true));
@@ -154,6 +154,9 @@ bool PubgApiService::start() {
         return httplib::Server::HandlerResponse::Handled;
       });
 
+  // Each answer goes out as soon as it is written, as a real server's does: without
+  // it the head and the body wait on the client's delayed acknowledgement.
+  server_->https.set_tcp_nodelay(true);
   port_ = options_.port == 0
               ? server_->https.bind_to_any_port(kLoopback)
               : (server_->https.bind_to_port(kLoopback, options_.port) ? options_.port : -1);
