@@ -19,7 +19,17 @@ struct Exchange final {
   std::string path;
   ApiAnswerKind kind = ApiAnswerKind::PlayerSearch;
   ApiAnswer answer;
+  // Whether its answer counts for the look-up (the status does not).
+  bool counts = true;
 };
+
+// Whether the look-up's second round sends two requests side by side with one round
+// before it that sends one (the season list known): the second request would then wait
+// for a new connection's set-up, two round trips over a long line, after the search.
+bool secondRoundNeedsASecondConnection(const ApiPlan& plan) {
+  return !plan.accountId && !needsSeasonList(plan) && plan.page == ApiPage::Overview &&
+         !plan.lifetime && !plan.ranked && plan.seasonId && !plan.seasonId->empty();
+}
 
 // The exchanges of one look-up, in rounds of requests side by side.
 class ApiExchanges final {
@@ -39,6 +49,7 @@ class ApiExchanges final {
     runSideBySide(tasks, tasks.size());
     bool answered = true;
     for (Exchange* exchange : exchanges) {
+      if (!exchange->counts) continue;
       ApiAnswer& answer = exchange->answer;
       result_.budget.note(answer);
       // No ranked record in this season: the ranked figures are empty.
@@ -84,9 +95,16 @@ ApiResult runApiLookUp(const ApiPlan& plan, CancelToken& token) {
   // 1: the account (and its matches) and the season.
   Exchange players{playerSearchPath(platform, plan.name), ApiAnswerKind::PlayerSearch, {}};
   Exchange seasons{seasonsPath(platform), ApiAnswerKind::SeasonList, {}};
+  // The API's status beside a lone search, when no second connection is kept: it needs
+  // no key, costs nothing of the key's budget, and leaves its connection ready for the
+  // second round.
+  Exchange status{statusPath(), ApiAnswerKind::Status, {}, false};
   std::vector<Exchange*> first;
   if (!plan.accountId) first.push_back(&players);
   if (needsSeasonList(plan)) first.push_back(&seasons);
+  if (secondRoundNeedsASecondConnection(plan) && idleApiConnections(plan.access) < 2) {
+    first.push_back(&status);
+  }
   const bool firstAnswered = exchanges.round(first);
   if (needsSeasonList(plan) && seasons.answer.outcome == ApiOutcome::Answered &&
       !token.cancelled()) {

@@ -5,6 +5,7 @@
 #include "stats/match_list.h"
 #include "text/ascii.h"
 #include "text/gbk.h"
+#include "web/transfer.h"
 #include "web/web_request.h"
 
 namespace larkbox {
@@ -41,11 +42,16 @@ std::size_t maxAnswerBytes(ApiAnswerKind kind) {
       return 512 * kKiB;
     case ApiAnswerKind::Match:
       return kMaxMatchAnswerBytes;
+    case ApiAnswerKind::Status:
+      // A few hundred bytes: its id, version and release time.
+      return 16 * kKiB;
   }
   return 256 * kKiB;
 }
 
-bool isRateLimited(ApiAnswerKind kind) { return kind != ApiAnswerKind::Match; }
+bool isRateLimited(ApiAnswerKind kind) {
+  return kind != ApiAnswerKind::Match && kind != ApiAnswerKind::Status;
+}
 
 ApiOutcome outcomeOfStatus(int status) {
   switch (status) {
@@ -105,6 +111,8 @@ std::string rankedPath(const Text& platform, std::string_view accountId,
          std::string(seasonId) + "/ranked";
 }
 
+std::string statusPath() { return "/status"; }
+
 std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::string_view name) {
   while (!headerBlock.empty()) {
     const std::size_t end = headerBlock.find('\n');
@@ -124,14 +132,26 @@ std::optional<std::int64_t> headerInteger(std::string_view headerBlock, std::str
   return std::nullopt;
 }
 
+namespace {
+
+std::string apiUrl(const PubgApiAccess& access, const std::string& path) {
+  return "https://" + access.host.str() + path;
+}
+
+}  // namespace
+
+int idleApiConnections(const PubgApiAccess& access) {
+  return idleKeptConnections(apiUrl(access, "/"));
+}
+
 ApiAnswer askPubgApi(const PubgApiAccess& access, const std::string& path, ApiAnswerKind kind,
                      CancelToken* cancel) {
   WebRequest request;
-  request.url = Text("https://" + access.host.str() + path);
+  request.url = Text(apiUrl(access, path));
   request.headerLines = HeaderLines::AsGiven;
-  // The match route needs no key, so the key goes only where it is asked for.
+  // The match and status routes need no key, so the key goes only where it is asked for.
   request.headers =
-      kind == ApiAnswerKind::Match
+      !isRateLimited(kind)
           ? concatText({"User-Agent: ", kUserAgent, "\r\nAccept: application/vnd.api+json"})
           : concatText({"User-Agent: ", kUserAgent, "\r\nAuthorization: Bearer ", access.apiKey,
                         "\r\nAccept: application/vnd.api+json"});

@@ -39,11 +39,13 @@ enum class ApiOutcome {
   Unreachable,  // no answer at all, or any other status (5xx, 400, 415, a refused redirect)
 };
 
-// What an exchange asks for, which decides the largest answer kept.
-enum class ApiAnswerKind { PlayerSearch, Lifetime, SeasonList, Ranked, Match };
+// What an exchange asks for, which decides the largest answer kept. Status is the API's
+// own "/status", which a look-up asks only to have a second connection ready
+// (docs/notes/stats.md).
+enum class ApiAnswerKind { PlayerSearch, Lifetime, SeasonList, Ranked, Match, Status };
 
 // Whether the API counts requests of that kind against the key's per-minute budget:
-// every kind but the match, which needs no key and is not rate-limited.
+// every kind but the match and the status, which need no key and are not rate-limited.
 bool isRateLimited(ApiAnswerKind kind);
 
 // The most body bytes kept of an answer of that kind: a few times the largest the API
@@ -83,6 +85,11 @@ std::string lifetimePath(const Text& platform, std::string_view accountId);
 std::string seasonsPath(const Text& platform);
 // "/shards/<platform>/players/<accountId>/seasons/<seasonId>/ranked"
 std::string rankedPath(const Text& platform, std::string_view accountId, std::string_view seasonId);
+// "/status"
+std::string statusPath();
+
+// Connections to the API's host kept open and idle now (web/transfer.h).
+int idleApiConnections(const PubgApiAccess& access);
 
 // The integer value of the first header line named name (ignoring case) in a raw
 // header block; nothing when there is no such line or its value is not a whole

@@ -104,6 +104,12 @@ class KeptMultis final {
     changed_.notify_all();
   }
 
+  int idleFor(const std::string& origin) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return static_cast<int>(std::count_if(idle_.begin(), idle_.end(),
+                                          [&](const Idle& idle) { return idle.origin == origin; }));
+  }
+
   void closeAll() {
     std::vector<Idle> closed;  // closed outside the lock
     {
@@ -173,6 +179,8 @@ OwnedMulti takeKeptMulti(const std::string& origin) { return keptMultis().take(o
 void keepMulti(OwnedMulti multi, const std::string& origin, std::chrono::seconds idle) {
   if (multi) keptMultis().keep(std::move(multi), origin, idle);
 }
+
+int idleMultisFor(const std::string& origin) { return keptMultis().idleFor(origin); }
 
 void closeIdleMultis() { keptMultis().closeAll(); }
 

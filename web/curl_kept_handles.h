@@ -38,6 +38,9 @@ OwnedMulti takeKeptMulti(const std::string& origin);
 // most idle; then it is closed.
 void keepMulti(OwnedMulti multi, const std::string& origin, std::chrono::seconds idle);
 
+// How many idle handles are kept for origin.
+int idleMultisFor(const std::string& origin);
+
 // Closes every idle handle, with its connections, now.
 void closeIdleMultis();
 

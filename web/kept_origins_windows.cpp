@@ -21,6 +21,14 @@ class KeptOrigins final {
     return &origins_.emplace(key, std::move(origin)).first->second;
   }
 
+  int idleLanesOf(const std::string& server) {
+    int idle = 0;
+    for (auto& [key, origin] : origins_) {
+      if (key.starts_with(server + '\n')) idle += origin.relay->idleLanes();
+    }
+    return idle;
+  }
+
   void closeAll() {
     for (auto& [key, origin] : origins_) {
       // The handles first: WinINet's calls on them are over, and it lets go of its
@@ -68,6 +76,12 @@ KeptOrigin* keptOriginFor(const HopTarget& target, RelayMode mode, const std::st
     return nullptr;
   }
   return origins.add(key, std::move(origin));
+}
+
+int idleKeptLanes(const HopTarget& target) {
+  KeptOrigins& origins = keptOrigins();
+  const std::lock_guard<std::mutex> guard(origins.lock);
+  return origins.idleLanesOf(sendTurns::keyOf(target.secure, target.host, target.port));
 }
 
 void closeKeptOrigins() {

@@ -33,6 +33,9 @@ KeptOrigin* keptOriginFor(const HopTarget& target, RelayMode mode, const std::st
                           const std::string& caFile,
                           HINTERNET (*openSession)(int relayPort, const std::string& agent));
 
+// The idle kept connections to the target's server, through every kept origin of it.
+int idleKeptLanes(const HopTarget& target);
+
 // Ends every kept origin: its handles, relay and connections. Only while no exchange runs
 // (at exit, or a process that stops a server of its own).
 void closeKeptOrigins();

@@ -76,6 +76,14 @@ OriginRelay::~OriginRelay() {
   closeRelaySocket(waker_);
 }
 
+int OriginRelay::idleLanes() {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return static_cast<int>(std::count_if(lanes_.begin(), lanes_.end(), [](const Lane& lane) {
+    return lane.owner == nullptr && lane.dyingFor == nullptr && !lane.endAsked &&
+           !lane.relay->ended() && !lane.relay->refusing();
+  }));
+}
+
 void OriginRelay::wakeThread() {
   if (waker_ != INVALID_SOCKET) ::send(waker_, "w", 1, 0);
 }

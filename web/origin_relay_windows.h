@@ -51,6 +51,8 @@ class OriginRelay final {
 
   // The port WinINet is pointed at; 0 when the relay could not start.
   int port() const { return port_; }
+  // Lanes open and idle now, each a kept connection to the server. Any thread.
+  int idleLanes();
 
   class Claim;
 

@@ -108,4 +108,9 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel =
 // process that stops a server of its own to which it may still keep connections.
 void closeKeptConnections();
 
+// How many connections to the URL's origin are kept open and idle now, for a caller
+// that would otherwise wait for a new one's set-up (a server may have closed one
+// meanwhile: it is a count of what is kept, not a promise).
+int idleKeptConnections(const std::string& url);
+
 }  // namespace larkbox

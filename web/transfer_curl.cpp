@@ -374,4 +374,9 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
 
 void closeKeptConnections() { closeIdleMultis(); }
 
+int idleKeptConnections(const std::string& url) {
+  Target target;
+  return readTarget(url, target) ? idleMultisFor(originOf(target)) : 0;
+}
+
 }  // namespace larkbox

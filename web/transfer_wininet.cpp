@@ -242,4 +242,9 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
 
 void closeKeptConnections() { closeKeptOrigins(); }
 
+int idleKeptConnections(const std::string& url) {
+  HopTarget target;
+  return readHopTarget(url, target) ? idleKeptLanes(target) : 0;
+}
+
 }  // namespace larkbox

@@ -16,6 +16,7 @@
 #include "stats/match_list.h"
 #include "tests/stand_in_program.h"
 #include "tests/stats/api_lookup_fixture.h"
+#include "web/transfer.h"
 
 namespace larkbox {
 namespace {
@@ -113,6 +114,40 @@ TEST_F(ApiLookUpsTest, AnOverviewFillsTheSevenFigures) {
     ASSERT_NE(search, requests.end());
     EXPECT_EQ(search->playerNames, row.name);
   }
+}
+
+// With the season list known, the search goes alone and the two records follow side by
+// side. Without a second connection kept, the API's status (no key, nothing of the
+// budget) goes beside the search, so that the second record need not wait for a new
+// connection's set-up after it; once two are kept, nothing more is asked.
+TEST_F(ApiLookUpsTest, ALoneSearchHasTheStatusBesideItUntilTwoConnectionsAreKept) {
+  ASSERT_TRUE(storePubgApiKey(settingsFolder(), kKey));
+  {
+    StandInProgram learning(constants());
+    useTestClock(learning);
+    ASSERT_TRUE(learning.lookUp("quiet_fox"));  // keeps the season list on disk
+  }
+  closeKeptConnections();  // as at the program's next start
+  api_.clearRequests();
+  StandInProgram program(constants());
+  useTestClock(program);
+  ASSERT_TRUE(program.lookUp("LarkHunter"));
+  EXPECT_TRUE(program.window.seen.empty());
+  EXPECT_EQ(program.window.captionUtf8(ControlId::CurrentRank), "铂金 5 (2634)");
+  const std::string account = "account.3b7f8d46d541e7a78a3320f5d0c77cdd";
+  Strings expected = {"/shards/steam/players/" + account + "/seasons/lifetime",
+                      "/shards/steam/players?filter[playerNames]=LarkHunter", "/status",
+                      seasonPath(account)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(paths(), expected);
+  for (const tools::ApiRequest& request : api_.requests()) {
+    if (request.path == "/status") EXPECT_EQ(request.header("Authorization"), "");
+  }
+
+  api_.clearRequests();
+  ASSERT_TRUE(program.lookUp("雪夜狼"));
+  EXPECT_EQ(paths().size(), 3U);
+  for (const tools::ApiRequest& request : api_.requests()) EXPECT_NE(request.path, "/status");
 }
 
 TEST_F(ApiLookUpsTest, TheSquadPageNeedsTheAccountAndTheLifetimeRecordOnly) {

@@ -157,7 +157,7 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
             {
               const std::lock_guard lock(mutex_);
               std::optional<tools::ApiRateWindow::Limits> counted;
-              if (!tools::isMatchPath(request.path)) counted = window_.count(unixNow());
+              if (!tools::isKeylessPath(request.path)) counted = window_.count(unixNow());
               answer = tools::answerApiRequest(request, acceptedKey_, counted);
             }
             std::vector<std::string> lines = {"Content-Type: application/vnd.api+json"};

@@ -25,6 +25,10 @@ ApiAnswer route(const ApiRequest& request) {
   static const std::regex matches(R"(/shards/([a-z0-9-]+)/matches/([^/]+))");
   std::smatch match;
   if (request.method != "GET") return notFound("no such endpoint");
+  if (isStatusPath(request.path)) {
+    return answer(200, R"({"data":{"type":"status","id":"pubg-api","attributes":)"
+                       R"({"releasedAt":"2026-11-30T09:00:00Z","version":"v27.1.0"}}})");
+  }
   if (std::regex_match(request.path, match, players)) {
     const std::string platform = match[1];
     if (request.playerNames == kEmptyListName) return answer(200, playerListBody({}, platform));
@@ -99,13 +103,17 @@ bool isMatchPath(std::string_view path) {
          path.substr(platformEnd).starts_with("/matches/");
 }
 
+bool isStatusPath(std::string_view path) { return path == "/status"; }
+
+bool isKeylessPath(std::string_view path) { return isMatchPath(path) || isStatusPath(path); }
+
 ApiAnswer answerApiRequest(const ApiRequest& request, std::string_view acceptedKey,
                            const std::optional<ApiRateWindow::Limits>& counted) {
   const std::string accept = request.header("Accept");
   const bool acceptable = accept.find(kContentType) != std::string::npos ||
                           accept.find("application/json") != std::string::npos;
   if (!counted) {
-    // The match route: no key, no budget, no rate-limit lines.
+    // The match and status routes: no key, no budget, no rate-limit lines.
     if (!acceptable) {
       return answer(415, errorBody("Unsupported Media Type", "Accept application/vnd.api+json"));
     }

@@ -75,6 +75,10 @@ struct ApiAnswer {
 
 // "/shards/<platform>/matches/<id>": the route that is not counted (no limits).
 bool isMatchPath(std::string_view path);
+// The API's "/status": no key, no budget, as a match.
+bool isStatusPath(std::string_view path);
+// The routes that need no key and count nothing against the budget.
+bool isKeylessPath(std::string_view path);
 
 // The answer to a request, as the header comment says, with the key the stand-in
 // accepts and the limits its rate window counted for it (nothing for the match route).
