@@ -262,6 +262,10 @@ class Hop final {
       hop_.body.reserve(static_cast<std::size_t>(std::min<unsigned long long>(length, limit)));
     }
     std::vector<char> block(kReadBlockBytes);
+    // Once the gzip stream is whole, the answer is still read to its end: only then does
+    // WinINet keep the connection for the next request. What follows the stream is
+    // dropped, within the relay's allowance.
+    bool gzipDone = false;
     for (;;) {
       // Asking first what has arrived lets each read return at once with it: a read of
       // a whole block would wait until the block is full, and bytes that trickle in
@@ -275,6 +279,7 @@ class Hop final {
       if (!read) return failureOf(GetLastError());
       // A gzip stream cut short is not the answer.
       if (got == 0) return gzip && !gzip->complete() ? TransferEnd::Failed : TransferEnd::Complete;
+      if (gzipDone) continue;
       const std::lock_guard<std::mutex> guard(hop_.lock);
       if (hop_.abandoned) return TransferEnd::Failed;
       if (gzip) {
@@ -282,7 +287,8 @@ class Hop final {
           case GzipBodyDecoder::Step::More:
             continue;
           case GzipBodyDecoder::Step::Done:
-            return TransferEnd::Complete;
+            gzipDone = true;
+            continue;
           case GzipBodyDecoder::Step::Capped:
             return TransferEnd::BodyCapped;
           case GzipBodyDecoder::Step::Failed:
