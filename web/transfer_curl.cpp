@@ -75,6 +75,8 @@ struct Exchange final {
   const Clock::time_point started;
   Clock::time_point lastActivity;
   curl_off_t uploaded = 0;
+  // The last hop's connection is still open in the multi handle's cache, for the next.
+  bool connectionKept = false;
   std::string body;
   HeaderBlock headers;
   std::size_t headerBytes = 0;
@@ -294,6 +296,11 @@ TransferEnd performHop(CURLM* multi, CURL* easy, Exchange& exchange, const Cance
                       static_cast<int>(std::min<long long>(kPollMilliseconds, untilDeadline)),
                       nullptr);
   }
+  // Asked while the transfer is still the multi handle's: curl knows its connection only
+  // then, and says CURL_SOCKET_BAD for one it closed (or the server did).
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  exchange.connectionKept = curl().easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+                            socket != CURL_SOCKET_BAD;
   curl().multi_remove_handle(multi, easy);
   return end;
 }
@@ -365,9 +372,9 @@ TransferResult runTransfer(const TransferRequest& request, CancelToken* cancel) 
   followHops(multi.get(), easy.get(), request, first, exchange, cancel, result);
   result.body = std::move(exchange.body);
   result.headerBlock = exchange.headers.block();
-  // An exchange that ended early has had its connection closed by curl; the handle
-  // keeps only whole ones.
-  if (kept)
+  // An exchange that ended early has had its connection closed by curl, and a server may
+  // close its own: a handle is kept only with an open connection in it.
+  if (kept && exchange.connectionKept)
     keepMulti(std::move(multi), originOf(first), std::chrono::seconds(request.limits.idleSeconds));
   return result;
 }
