@@ -134,36 +134,14 @@ void ServiceStandIn::releaseHeld() {
 ApiStandIn::ApiStandIn(std::string acceptedKey)
     : acceptedKey_(std::move(acceptedKey)),
       server_(
-          [this](Socket socket, const std::string& raw) {
-            tools::ApiRequest request;
-            request.method = raw.substr(0, raw.find(' '));
-            request.target = requestTarget(raw);
-            request.path =
-                tools::decodedQueryPart(request.target.substr(0, request.target.find('?')));
-            request.playerNames = tools::playerNamesOf(request.target);
-            for (const std::string& line : headerLines(raw)) {
-              const std::size_t colon = line.find(':');
-              const std::size_t value = line.find_first_not_of(' ', colon + 1);
-              request.headers.emplace_back(line.substr(0, colon), value == std::string::npos
-                                                                      ? std::string()
-                                                                      : line.substr(value));
+          [this](Socket socket, const std::string& first) {
+            // The connection stays open for the client's next request, as the API's do.
+            for (std::string raw = first; !raw.empty();) {
+              answer(socket, raw);
+              bool closed = false;
+              raw = readHttpRequest(socket, 0, never_, &closed);
+              if (closed) break;
             }
-            {
-              const std::lock_guard lock(mutex_);
-              requests_.push_back(request);
-            }
-            gate.pass(request.target);
-            tools::ApiAnswer answer;
-            {
-              const std::lock_guard lock(mutex_);
-              std::optional<tools::ApiRateWindow::Limits> counted;
-              if (!tools::isKeylessPath(request.path)) counted = window_.count(unixNow());
-              answer = tools::answerApiRequest(request, acceptedKey_, counted);
-            }
-            std::vector<std::string> lines = {"Content-Type: application/vnd.api+json"};
-            for (const auto& [name, value] : answer.headers) lines.push_back(name + ": " + value);
-            sendAll(socket,
-                    httpResponse(answer.status, reasonOf(answer.status), lines, answer.body));
             return After::Close;
           },
           Connections::EachOnItsOwn),
@@ -172,6 +150,38 @@ ApiStandIn::ApiStandIn(std::string acceptedKey)
 }
 
 ApiStandIn::~ApiStandIn() { gate.open(); }
+
+void ApiStandIn::answer(Socket socket, const std::string& raw) {
+  tools::ApiRequest request;
+  request.method = raw.substr(0, raw.find(' '));
+  request.target = requestTarget(raw);
+  request.path = tools::decodedQueryPart(request.target.substr(0, request.target.find('?')));
+  request.playerNames = tools::playerNamesOf(request.target);
+  for (const std::string& line : headerLines(raw)) {
+    const std::size_t colon = line.find(':');
+    const std::size_t value = line.find_first_not_of(' ', colon + 1);
+    request.headers.emplace_back(line.substr(0, colon),
+                                 value == std::string::npos ? std::string() : line.substr(value));
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+  }
+  gate.pass(request.target);
+  tools::ApiAnswer answer;
+  {
+    const std::lock_guard lock(mutex_);
+    std::optional<tools::ApiRateWindow::Limits> counted;
+    if (!tools::isKeylessPath(request.path)) counted = window_.count(unixNow());
+    answer = tools::answerApiRequest(request, acceptedKey_, counted);
+  }
+  std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
+                         std::string(reasonOf(answer.status)) +
+                         "\r\nContent-Type: application/vnd.api+json\r\n";
+  for (const auto& [name, value] : answer.headers) response += name + ": " + value + "\r\n";
+  response += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+  sendAll(socket, response);
+}
 
 void AnswerGate::close() {
   const std::lock_guard lock(mutex_);

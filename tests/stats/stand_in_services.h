@@ -8,6 +8,7 @@
 // statistics of a name, or every avatar, back until the test releases them.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -121,7 +122,12 @@ class ApiStandIn final {
   void setRateLimitReset(std::optional<std::int64_t> unixSeconds);
 
  private:
+  // Records, counts and answers one request of a connection.
+  void answer(Socket socket, const std::string& raw);
+
   mutable std::mutex mutex_;
+  // The server's own stop closes the connections it keeps.
+  const std::atomic<bool> never_{false};
   std::string acceptedKey_;
   tools::ApiRateWindow window_;
   std::vector<tools::ApiRequest> requests_;
