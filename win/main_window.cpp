@@ -47,7 +47,9 @@ ATOM registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(const Text& microblogUrl) {
+MainWindow::MainWindow(const Text& microblogUrl)
+    : backgroundDecoding_(
+          std::make_unique<PictureDecoding>(embeddedPicture(LARKBOX_PICTURE_BACKGROUND))) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (registerWindowClass(instance, &MainWindow::windowProcedure) == 0) {
     throw WindowError("the window class cannot be registered (error " +

@@ -48,6 +48,7 @@
 #include "layout/window_events.h"
 #include "win/fonts.h"
 #include "win/memory_bitmap.h"
+#include "win/pictures.h"
 
 namespace larkbox::win {
 
@@ -197,6 +198,8 @@ class MainWindow final : public EventBoundWindow {
 
   // The background picture cut and scaled to the window; empty when missing.
   MemoryBitmap background_;
+  // Its file decoded while the window is built, for the first layout.
+  std::unique_ptr<PictureDecoding> backgroundDecoding_;
   // The title icon at the size it is shown.
   std::unique_ptr<Gdiplus::Bitmap> titleIcon_;
   // The back buffer the whole scene is painted into before it reaches the screen.

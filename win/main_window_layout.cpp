@@ -71,7 +71,6 @@ void MainWindow::layOut(double factor) {
   const WindowLayout& layout = windowLayout();
   const Size size{scaled(layout.width), scaled(layout.height)};
   buffer_ = MemoryBitmap(size.width, size.height);
-  background_ = coveringPicture(embeddedPicture(LARKBOX_PICTURE_BACKGROUND), size);
   const RECT icon = scaledRect(layout.titleIcon);
   titleIcon_ = pictureAtSize(embeddedPicture(LARKBOX_PICTURE_TITLE_ICON),
                              {icon.right - icon.left, icon.bottom - icon.top})
@@ -91,7 +90,18 @@ void MainWindow::layOut(double factor) {
     SetWindowPos(element.child, nullptr, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(element.child, WM_SETFONT, reinterpret_cast<WPARAM>(element.font), FALSE);
-    if (row.kind == ControlKind::EditBox) layOutEditBox(element);
+  }
+  // The background last: the first layout takes the one decoded while the window was
+  // built (the constructor began it), a later one draws it again from its file.
+  if (backgroundDecoding_) {
+    background_ = coveringPicture(backgroundDecoding_->take().get(), size);
+    backgroundDecoding_.reset();
+  } else {
+    background_ = coveringPicture(embeddedPicture(LARKBOX_PICTURE_BACKGROUND), size);
+  }
+  // The name box's ground is the background beneath it.
+  for (Element& element : elements_) {
+    if (element.row->kind == ControlKind::EditBox) layOutEditBox(element);
   }
   if (!destroyed_) InvalidateRect(window_, nullptr, FALSE);
 }

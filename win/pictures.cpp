@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <system_error>
+
 #include "win/resource_ids.h"
 
 namespace larkbox::win {
@@ -89,8 +91,11 @@ ShownPicture pictureAtSize(std::string_view file, Size size) {
 
 MemoryBitmap coveringPicture(std::string_view file, Size area) {
   if (area.width <= 0 || area.height <= 0) return {};
-  const std::unique_ptr<Gdiplus::Bitmap> picture = openPicture(file);
-  if (!picture) return {};
+  return coveringPicture(openPicture(file).get(), area);
+}
+
+MemoryBitmap coveringPicture(Gdiplus::Bitmap* picture, Size area) {
+  if (picture == nullptr || area.width <= 0 || area.height <= 0) return {};
   const Rect cut = coveringCut(
       {static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight())}, area);
   MemoryBitmap covering(area.width, area.height);
@@ -100,6 +105,32 @@ MemoryBitmap coveringPicture(std::string_view file, Size area) {
                          reinterpret_cast<BYTE*>(covering.pixels()));
   if (target.GetLastStatus() != Gdiplus::Ok || !drawInto(target, *picture, cut)) return {};
   return covering;
+}
+
+PictureDecoding::PictureDecoding(std::string_view file) {
+  const auto decode = [file] {
+    std::unique_ptr<Gdiplus::Bitmap> picture = openPicture(file);
+    if (!picture) return picture;
+    // GDI+ may leave the decoding to the first drawing; reading the bits does it here.
+    Gdiplus::Rect whole(0, 0, static_cast<INT>(picture->GetWidth()),
+                        static_cast<INT>(picture->GetHeight()));
+    Gdiplus::BitmapData bits{};
+    const auto format = picture->GetPixelFormat();
+    if (picture->LockBits(&whole, Gdiplus::ImageLockModeRead, format, &bits) == Gdiplus::Ok) {
+      picture->UnlockBits(&bits);
+    }
+    return picture;
+  };
+  try {
+    decoded_ = std::async(std::launch::async, decode);
+  } catch (const std::system_error&) {
+    // No thread to be had: the picture is decoded when it is taken.
+    decoded_ = std::async(std::launch::deferred, decode);
+  }
+}
+
+std::unique_ptr<Gdiplus::Bitmap> PictureDecoding::take() {
+  return decoded_.valid() ? decoded_.get() : nullptr;
 }
 
 }  // namespace larkbox::win

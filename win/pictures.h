@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -41,5 +42,20 @@ ShownPicture pictureAtSize(std::string_view file, Size size);
 // front ends share, layout/picture_fit.h) and drawn at the area's size with
 // high-quality interpolation; empty when the file cannot be decoded.
 MemoryBitmap coveringPicture(std::string_view file, Size area);
+// The same from a picture decoded already; empty for none.
+MemoryBitmap coveringPicture(Gdiplus::Bitmap* picture, Size area);
+
+// A picture file decoded on a thread of its own while the caller goes on: the
+// background's JPEG takes about as long to decode as the window takes to build. The
+// bytes must outlive it (an embedded picture's do); destroying it waits for the thread.
+class PictureDecoding final {
+ public:
+  explicit PictureDecoding(std::string_view file);
+  // The decoded picture, null when the file cannot be decoded; waits for it. Once.
+  std::unique_ptr<Gdiplus::Bitmap> take();
+
+ private:
+  std::future<std::unique_ptr<Gdiplus::Bitmap>> decoded_;
+};
 
 }  // namespace larkbox::win

@@ -9,6 +9,7 @@
 
 #include "layout/layout.h"
 #include "shell/program_start.h"
+#include "win/delay_load_failure.h"
 #include "win/gdiplus_session.h"
 #include "win/program_window.h"
 #include "win/wide_text.h"
@@ -34,6 +35,7 @@ class OleSession final {
 }  // namespace
 
 int runProgram(const ProgramConstants& constants) {
+  reportFailedDelayLoads();
   const OleSession ole;
   const GdiplusSession gdiplus;
   FrontEnd frontEnd;

@@ -4,7 +4,8 @@
 # version information (1.0, larkbox / 云雀盒), the window's pictures, and the
 # application manifest Windows reads at start (resource type 24, id 1): per-monitor
 # dpi awareness (version 2, with true/pm for older systems), Common Controls 6, the
-# supported systems Windows 7 to 11, the player's own rights, long paths.
+# supported systems Windows 7 to 11, the player's own rights, long paths; and that it
+# does not load the network's DLLs when it starts.
 #
 #   check_program_resources.sh larkbox.exe
 set -euo pipefail
@@ -19,6 +20,14 @@ trap 'rm -rf "$work"' EXIT
 
 headers=$(x86_64-w64-mingw32-objdump -p "$program")
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not a GUI-subsystem program"
+
+# The network's DLLs are delay-loaded: named in the program, loaded at the first
+# transfer, not when it starts (docs/notes/win.md, start-up).
+imports=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
+for dll in wininet.dll crypt32.dll ws2_32.dll; do
+  if grep -qx "$dll" <<<"$imports"; then fail "loads $dll when it starts"; fi
+  grep -qai "$dll" "$program" || fail "does not name $dll"
+done
 
 wrestool -x --type=14 "$program" >"$work/icon.ico" 2>/dev/null || true
 sizes=$(icotool -l "$work/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
@@ -52,5 +61,5 @@ done
 has '<requestedExecutionLevel level="asInvoker"' 'requestedExecutionLevel asInvoker'
 has '<longPathAware [^>]*>[[:space:]]*true[[:space:]]*</longPathAware>' 'longPathAware true'
 
-[[ $failed == 0 ]] && echo "$program: GUI subsystem, icon, version information, pictures, manifest"
+[[ $failed == 0 ]] && echo "$program: GUI subsystem, icon, version information, pictures, manifest, network DLLs delay-loaded"
 exit $failed
