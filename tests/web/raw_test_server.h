@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -63,15 +64,44 @@ inline void startSockets() {
 #endif
 }
 
-// Writes all bytes; false once the peer has gone.
+// Writes all bytes; false once the peer has gone, or has taken nothing for a minute (longer than
+// any limit of an exchange): a client that stopped reading without closing must not hold a test
+// server (under Wine, shutting a socket down does not wake a send blocked on it), so the socket
+// does not block while it is written.
 inline bool sendBytes(Socket socket, std::string_view bytes) {
+#if defined(_WIN32)
+  u_long nonBlocking = 1;
+  ::ioctlsocket(socket, FIONBIO, &nonBlocking);
+  const auto wouldBlock = [] { return ::WSAGetLastError() == WSAEWOULDBLOCK; };
+  const auto writable = [socket] {
+    WSAPOLLFD entry{socket, POLLOUT, 0};
+    return ::WSAPoll(&entry, 1, 60000) > 0;
+  };
+  constexpr int kFlags = kSendFlags;
+#else
+  const auto wouldBlock = [] { return errno == EAGAIN || errno == EWOULDBLOCK; };
+  const auto writable = [socket] {
+    pollfd entry{socket, POLLOUT, 0};
+    return ::poll(&entry, 1, 60000) > 0;
+  };
+  constexpr int kFlags = kSendFlags | MSG_DONTWAIT;
+#endif
+  bool whole = true;
   while (!bytes.empty()) {
     const int piece = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    const auto sent = ::send(socket, bytes.data(), piece, kSendFlags);
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+    const auto sent = ::send(socket, bytes.data(), piece, kFlags);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    } else if (sent == 0 || !wouldBlock() || !writable()) {
+      whole = false;
+      break;
+    }
   }
-  return true;
+#if defined(_WIN32)
+  u_long blocking = 0;
+  ::ioctlsocket(socket, FIONBIO, &blocking);
+#endif
+  return whole;
 }
 
 // Writes all bytes, giving up quietly when the peer has gone.
