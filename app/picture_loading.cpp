@@ -27,7 +27,9 @@ QString picturePath(Picture picture) {
   return {};
 }
 
-QString backgroundPicturePath() { return QStringLiteral(":/pictures/background.jpg"); }
+// The part of the scene the window shows, cut from background.jpg block by block
+// (tools/draw_pictures): a third of the scene's width to decode for the same pixels.
+QString backgroundPicturePath() { return QStringLiteral(":/pictures/background_cut.jpg"); }
 QString titleIconPath() { return QStringLiteral(":/pictures/title_icon.png"); }
 
 // Reads a picture resource to cover a shown area of this size: the picture is cut
