@@ -1,5 +1,7 @@
 #include "app/picture_loading.h"
 
+#include <sched.h>
+
 #include <QFile>
 #include <QImageReader>
 #include <QRect>
@@ -93,8 +95,31 @@ QImage readPictureAtSize(const QString& path, QSize size) {
   return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+namespace {
+
+// Moves the calling thread to another core than `core` once, where the process may run
+// on more than one, then lets the scheduler place it anywhere again. A new thread
+// starts on its creator's core about as often as not, and the scheduler leaves the two
+// sharing it for the few milliseconds the decoding takes while another core idles: the
+// window's thread then lost 3 to 6 ms of its start to the pictures.
+void moveOffCore(int core) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (core < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
+      !CPU_ISSET(core, &allowed))
+    return;
+  cpu_set_t others = allowed;
+  CPU_CLR(core, &others);
+  if (sched_setaffinity(0, sizeof others, &others) == 0)
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+}  // namespace
+
 std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize) {
-  return std::async(std::launch::async, [backgroundSize, titleIconSize] {
+  const int windowCore = sched_getcpu();
+  return std::async(std::launch::async, [backgroundSize, titleIconSize, windowCore] {
+    moveOffCore(windowCore);
     StartPictures pictures;
     pictures.background = readCoveringPicture(backgroundPicturePath(), backgroundSize);
     pictures.titleIcon = readPictureAtSize(titleIconPath(), titleIconSize);
