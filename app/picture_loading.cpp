@@ -114,6 +114,14 @@ void moveOffCore(int core) {
     sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
+// The picture in the format its pixmap keeps, so that QPixmap::fromImage on the
+// window's thread takes it as it is: a palette picture with transparent entries (the
+// plates) becomes premultiplied ARGB here rather than there; the same pixels either way.
+QImage inPixmapFormat(QImage picture) {
+  if (picture.format() != QImage::Format_Indexed8 || !picture.hasAlphaChannel()) return picture;
+  return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace
 
 std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize) {
@@ -127,7 +135,7 @@ std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize title
     for (const ControlRow& row : layoutTable()) {
       // The layout's pictures are PNG files.
       if (row.picture != Picture::None && !pictures.plates.contains(row.picture))
-        pictures.plates[row.picture] = QImage(picturePath(row.picture), "PNG");
+        pictures.plates[row.picture] = inPixmapFormat(QImage(picturePath(row.picture), "PNG"));
     }
     return pictures;
   });
