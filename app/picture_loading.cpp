@@ -1,5 +1,7 @@
 #include "app/picture_loading.h"
 
+#include <sched.h>
+
 #include <QFile>
 #include <QImageReader>
 #include <QRect>
@@ -27,7 +29,9 @@ QString picturePath(Picture picture) {
   return {};
 }
 
-QString backgroundPicturePath() { return QStringLiteral(":/pictures/background.jpg"); }
+// The part of the scene the window shows, cut from background.jpg block by block
+// (tools/draw_pictures): a third of the scene's width to decode for the same pixels.
+QString backgroundPicturePath() { return QStringLiteral(":/pictures/background_cut.jpg"); }
 QString titleIconPath() { return QStringLiteral(":/pictures/title_icon.png"); }
 
 // Reads a picture resource to cover a shown area of this size: the picture is cut
@@ -91,8 +95,39 @@ QImage readPictureAtSize(const QString& path, QSize size) {
   return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+namespace {
+
+// Moves the calling thread to another core than `core` once, where the process may run
+// on more than one, then lets the scheduler place it anywhere again. A new thread
+// starts on its creator's core about as often as not, and the scheduler leaves the two
+// sharing it for the few milliseconds the decoding takes while another core idles: the
+// window's thread then lost 3 to 6 ms of its start to the pictures.
+void moveOffCore(int core) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (core < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
+      !CPU_ISSET(core, &allowed))
+    return;
+  cpu_set_t others = allowed;
+  CPU_CLR(core, &others);
+  if (sched_setaffinity(0, sizeof others, &others) == 0)
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+// The picture in the format its pixmap keeps, so that QPixmap::fromImage on the
+// window's thread takes it as it is: a palette picture with transparent entries (the
+// plates) becomes premultiplied ARGB here rather than there; the same pixels either way.
+QImage inPixmapFormat(QImage picture) {
+  if (picture.format() != QImage::Format_Indexed8 || !picture.hasAlphaChannel()) return picture;
+  return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
 std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize) {
-  return std::async(std::launch::async, [backgroundSize, titleIconSize] {
+  const int windowCore = sched_getcpu();
+  return std::async(std::launch::async, [backgroundSize, titleIconSize, windowCore] {
+    moveOffCore(windowCore);
     StartPictures pictures;
     pictures.background = readCoveringPicture(backgroundPicturePath(), backgroundSize);
     pictures.titleIcon = readPictureAtSize(titleIconPath(), titleIconSize);
@@ -100,7 +135,7 @@ std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize title
     for (const ControlRow& row : layoutTable()) {
       // The layout's pictures are PNG files.
       if (row.picture != Picture::None && !pictures.plates.contains(row.picture))
-        pictures.plates[row.picture] = QImage(picturePath(row.picture), "PNG");
+        pictures.plates[row.picture] = inPixmapFormat(QImage(picturePath(row.picture), "PNG"));
     }
     return pictures;
   });

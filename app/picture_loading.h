@@ -42,8 +42,8 @@ struct StartPictures final {
 };
 
 // Decodes the start pictures on a thread of their own (Qt's image readers are
-// reentrant), so that the window makes its controls and loads its fonts meanwhile;
-// the decoding is about a third of the window's start-up on one core.
+// reentrant), on another core than the caller's where the process has one, so that the
+// window makes its controls and loads its fonts meanwhile.
 std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize);
 
 }  // namespace larkbox::app

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <optional>
 
+#include "app/local_socket.h"
 #include "app/main_window.h"
 #include "app/run_program.h"
 #include "app/window_activation.h"
@@ -34,18 +34,15 @@ void bringWindowForward() {
   if (QWidget* box = QApplication::activeModalWidget()) bringForward(*box);
 }
 
+QString socketName() { return QStringLiteral("larkbox.socket"); }
+
 // The later start's side: a connection is the whole request.
-bool askFirstToComeForward(const QString& socketName) {
+bool askFirstToComeForward(const QString& folder) {
   constexpr int kTryForMs = 3000;
   QElapsedTimer trying;
   trying.start();
   while (trying.elapsed() < kTryForMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketName);
-    if (socket.waitForConnected(500)) {
-      socket.disconnectFromServer();
-      return true;
-    }
+    if (connectToLocalSocket(folder, socketName())) return true;
     // The first one holds the lock but does not listen yet: it is still starting.
     QThread::msleep(100);
   }
@@ -55,28 +52,22 @@ bool askFirstToComeForward(const QString& socketName) {
 }  // namespace
 
 int runProgramOnce(const ProgramConstants& constants) {
-  const QDir folder(runtimeFolder());
-  QLockFile lock(folder.filePath(QStringLiteral("larkbox.lock")));
+  const QString folder = runtimeFolder();
+  QLockFile lock(QDir(folder).filePath(QStringLiteral("larkbox.lock")));
   // Only a holder that is gone makes the lock stale, never the lock's age: the first
   // larkbox may run for days.
   lock.setStaleLockTime(0);
-  const QString socketName = folder.filePath(QStringLiteral("larkbox.socket"));
   if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
-    askFirstToComeForward(socketName);
+    askFirstToComeForward(folder);
     return 0;
   }
-  QLocalServer server;
-  server.setSocketOptions(QLocalServer::UserAccessOption);
-  QObject::connect(&server, &QLocalServer::newConnection, [&server] {
-    while (QLocalSocket* socket = server.nextPendingConnection()) {
-      socket->deleteLater();
-      bringWindowForward();
-    }
-  });
+  // Destroyed before the lock is released: the socket file goes first.
+  std::optional<LocalSocketListener> listener;
   if (lock.isLocked()) {
-    // A socket file left by a larkbox that crashed is in the way of listening.
-    QLocalServer::removeServer(socketName);
-    server.listen(socketName);
+    listener.emplace(folder, socketName(), bringWindowForward);
+    // Later starts could not reach this one, so they must not find the lock held
+    // either: each runs as if it were alone.
+    if (!listener->listening()) lock.unlock();
   }
   return runProgram(constants);
 }

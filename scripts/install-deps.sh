@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates curl
   duktape-dev
-  libminizip-dev zlib1g-dev
+  libminizip-dev zlib1g-dev libjpeg-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -627,6 +628,26 @@ class MainWindowTest : public QObject {
         QRect(cut.left, cut.top, cut.width, cut.height),
         QRect(QPoint((picture.width() - clip.width()) / 2, (picture.height() - clip.height()) / 2),
               clip));
+  }
+
+  // The window reads the part of the scene it shows from background_cut.jpg, cut from
+  // background.jpg block by block: the same pixels as the whole scene's decoding, at
+  // every scale of the window (the drawing tool must have cut it from this scene).
+  void backgroundCutShowsTheScene_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("100 %") << QSize(621, 742);
+    QTest::newRow("150 %, the cut enlarged") << QSize(932, 1113);
+    QTest::newRow("200 %") << QSize(1242, 1484);
+    QTest::newRow("fitted to a small screen") << QSize(586, 700);
+  }
+  void backgroundCutShowsTheScene() {
+    QFETCH(QSize, window);
+    const QString scene = QStringLiteral(LARKBOX_PICTURES_DIR "/background.jpg");
+    QVERIFY(QFile::exists(scene));
+    const QImage fromScene = larkbox::app::readCoveringPicture(scene, window);
+    QCOMPARE(fromScene.size(), window);
+    QCOMPARE(larkbox::app::readCoveringPicture(larkbox::app::backgroundPicturePath(), window),
+             fromScene);
   }
 
   // The background's in-place stretch (layout/picture_fit.h) gives exactly the pixels of Qt's own

@@ -1,5 +1,6 @@
 // Draws the window's seven pictures into a folder (by default this source's own
-// folder): the background scene as JPEG, the title icon as PNG, the four page-button
+// folder): the background scene as JPEG (and the part of it the Qt window shows, cut
+// from the file without encoding it again), the title icon as PNG, the four page-button
 // plates and the power switch as 8-bit palette PNG; and the program's icon for the
 // desktop's icon theme, desktop_icon_<size>.png, as RGBA PNG at every size the
 // install puts into the hicolor theme. Everything is painted here with QPainter from
@@ -9,10 +10,12 @@
 //
 // The build embeds the committed outputs; it never runs this tool.
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +26,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "layout/layout.h"
+#include "layout/picture_fit.h"
 #include "tools/draw_pictures/drawings.h"
+#include "tools/draw_pictures/lossless_cut.h"
 
 namespace {
 
@@ -203,6 +209,40 @@ bool save(const QImage& image, const QDir& folder, const char* name, const char*
   return true;
 }
 
+// The part of background.jpg the Qt window shows, cut without encoding it again, so
+// that the window decodes a third of the scene's width for the same pixels. The
+// window's covering cut (layout/picture_fit.h) is widened to the JPEG's block columns
+// and one block more on each side (so that a decoder smoothing colour across
+// neighbouring pixels sees the same neighbours), and stays centred on the scene's
+// centre with an even number of columns left out: the window's covering cut of this
+// picture is then the same part of the scene at every scale of the window.
+bool saveWindowCut(const QDir& folder) {
+  const QString scenePath = folder.filePath(QStringLiteral("background.jpg"));
+  QFile sceneFile(scenePath);
+  const QByteArray scene = sceneFile.open(QIODevice::ReadOnly) ? sceneFile.readAll() : QByteArray();
+  const QSize size = QImageReader(scenePath).size();
+  const larkbox::WindowLayout& layout = larkbox::windowLayout();
+  const larkbox::Rect shown =
+      larkbox::coveringCut({size.width(), size.height()}, {layout.width, layout.height});
+  const int block = larkbox::pictures::jpegBlockWidth(scene);
+  if (block == 0 || shown.top != 0 || shown.height != size.height()) {
+    std::fprintf(stderr, "%s: the window does not show a band of whole columns of it\n",
+                 qPrintable(scenePath));
+    return false;
+  }
+  const int left = std::max(0, (shown.left / block - 1) * block);
+  const QByteArray cut =
+      larkbox::pictures::cutColumnsLosslessly(scene, left, size.width() - 2 * left);
+  QFile cutFile(folder.filePath(QStringLiteral("background_cut.jpg")));
+  if (cut.isEmpty() || !cutFile.open(QIODevice::WriteOnly) || cutFile.write(cut) != cut.size()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(cutFile.fileName()));
+    return false;
+  }
+  std::printf("%s %dx%d, columns %d to %d of the scene\n", qPrintable(cutFile.fileName()),
+              size.width() - 2 * left, size.height(), left, size.width() - left - 1);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -212,6 +252,7 @@ int main(int argc, char* argv[]) {
   const QColor gold(255, 226, 120);
   bool ok = true;
   ok &= save(drawBackground(), folder, "background.jpg", "JPG", 85);
+  ok &= ok && saveWindowCut(folder);
   const QImage icon = drawIcon();
   ok &= save(icon, folder, "icon.jpg", "JPG", 88);
   // The icon as the title area shows it in its 24 x 24 place, at twice that size for
