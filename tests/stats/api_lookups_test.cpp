@@ -141,7 +141,9 @@ TEST_F(ApiLookUpsTest, ALoneSearchHasTheStatusBesideItUntilTwoConnectionsAreKept
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(paths(), expected);
   for (const tools::ApiRequest& request : api_.requests()) {
-    if (request.path == "/status") EXPECT_EQ(request.header("Authorization"), "");
+    if (request.path == "/status") {
+      EXPECT_EQ(request.header("Authorization"), "");
+    }
   }
 
   api_.clearRequests();
