@@ -8,10 +8,6 @@
 namespace larkbox {
 namespace {
 
-constexpr auto kLongestWait = std::chrono::milliseconds(100);
-// While the address is being found, the relay looks for it this often.
-constexpr auto kResolveWait = std::chrono::milliseconds(10);
-
 sockaddr_in loopback(unsigned short port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -101,23 +97,16 @@ void LoopbackRelay::end() {
 }
 
 void LoopbackRelay::pump(Clock::time_point until) {
-  fd_set readable;
-  fd_set writable;
-  fd_set failed;
-  FD_ZERO(&readable);
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
+  RelayWaitSets sets;
+  fd_set& readable = sets.readable;
   if (waker_ != INVALID_SOCKET) FD_SET(waker_, &readable);
   // Once ended, only a wake (or the time) ends the wait.
   if (!lane_.ended() && listener_ != INVALID_SOCKET) FD_SET(listener_, &readable);
-  const bool resolving = lane_.watch(readable, writable, failed);
+  const bool resolving = lane_.watch(sets.readable, sets.writable, sets.failed);
 
-  auto wait = std::min<Clock::duration>(until - Clock::now(), kLongestWait);
-  if (resolving) wait = std::min<Clock::duration>(wait, kResolveWait);
-  const auto micros =
-      std::max<long long>(0, std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
-  timeval timeout{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
-  if (::select(0, &readable, &writable, &failed, &timeout) == SOCKET_ERROR) {
+  auto wait = std::min<Clock::duration>(until - Clock::now(), kRelayLongestWait);
+  if (resolving) wait = std::min<Clock::duration>(wait, kRelayResolveWait);
+  if (!waitOnRelaySockets(sets, std::chrono::duration_cast<std::chrono::microseconds>(wait))) {
     end();
     return;
   }
@@ -137,7 +126,7 @@ void LoopbackRelay::pump(Clock::time_point until) {
     lane_.attach(client);
     if (lane_.ended()) return;
   }
-  lane_.serve(readable, writable, failed);
+  lane_.serve(sets.readable, sets.writable, sets.failed);
 }
 
 }  // namespace larkbox

@@ -13,8 +13,6 @@ namespace {
 // closing alert); a server with more to say on an idle connection gets no further, and
 // the lane ends at its idle time.
 constexpr std::uint64_t kIdleAllowance = 16 * 1024;
-constexpr auto kLongestWait = std::chrono::milliseconds(100);
-constexpr auto kResolveWait = std::chrono::milliseconds(10);
 // With no lane, the thread has nothing to watch but new connections and wakes.
 constexpr auto kEmptyWait = std::chrono::seconds(1);
 // A refused connection waits this long at most for its client to close it.
@@ -26,11 +24,6 @@ constexpr char kRefusal[] = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r
 bool bytesWaiting(SOCKET socket) {
   char byte = 0;
   return ::recv(socket, &byte, 1, MSG_PEEK) == 1;
-}
-
-timeval timeoutOf(std::chrono::microseconds wait) {
-  const long long micros = std::max<long long>(0, wait.count());
-  return timeval{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
 }
 
 }  // namespace
@@ -91,14 +84,9 @@ void OriginRelay::wakeThread() {
 void OriginRelay::run() {
   std::unique_lock<std::mutex> guard(lock_);
   while (!stopping_) {
-    fd_set readable;
-    fd_set writable;
-    fd_set failed;
-    FD_ZERO(&readable);
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(waker_, &readable);
-    FD_SET(listener_, &readable);
+    RelayWaitSets sets;
+    FD_SET(waker_, &sets.readable);
+    FD_SET(listener_, &sets.readable);
     bool resolving = false;
     for (Lane& lane : lanes_) {
       if (lane.endAsked) lane.relay->end();
@@ -106,7 +94,7 @@ void OriginRelay::run() {
         lane.relay->allowFromServer(lane.owner->allowed_);
         if (lane.owner->refused_) lane.relay->refuseClientBytes();
       }
-      resolving = lane.relay->watch(readable, writable, failed) || resolving;
+      resolving = lane.relay->watch(sets.readable, sets.writable, sets.failed) || resolving;
     }
     lanes_.remove_if([](const Lane& lane) {
       if (!lane.relay->ended() || lane.dyingFor != nullptr) return false;
@@ -114,23 +102,22 @@ void OriginRelay::run() {
       return true;
     });
     const std::chrono::microseconds wait = lanes_.empty() ? std::chrono::microseconds(kEmptyWait)
-                                           : resolving    ? std::chrono::microseconds(kResolveWait)
-                                                          : std::chrono::microseconds(kLongestWait);
-    timeval timeout = timeoutOf(wait);
+                                           : resolving
+                                               ? std::chrono::microseconds(kRelayResolveWait)
+                                               : std::chrono::microseconds(kRelayLongestWait);
     guard.unlock();
-    const int ready = ::select(0, &readable, &writable, &failed, &timeout);
+    const bool waited = waitOnRelaySockets(sets, wait);
     guard.lock();
-    if (ready == SOCKET_ERROR) {
+    if (!waited) {
       // Not a socket of ours any more, or Winsock gave up: nothing on it can go on.
       for (Lane& lane : lanes_) lane.relay->end();
-      FD_ZERO(&readable);
-      FD_ZERO(&writable);
-      FD_ZERO(&failed);
+      sets.clear();
     }
+    const fd_set& readable = sets.readable;
     if (FD_ISSET(waker_, &readable)) drainRelayWaker(waker_);
     if (stopping_) break;
     if (FD_ISSET(listener_, &readable)) acceptClients();
-    serveRound(readable, writable, failed);
+    serveRound(sets.readable, sets.writable, sets.failed);
     endDyingLanes();
     ++rounds_;
     roundDone_.notify_all();
@@ -195,11 +182,7 @@ bool OriginRelay::handOver(Lane& lane) {
 }
 
 void OriginRelay::serveRound(const fd_set& readable, const fd_set& writable, const fd_set& failed) {
-  static const fd_set nothing = [] {
-    fd_set none;
-    FD_ZERO(&none);
-    return none;
-  }();
+  static const RelayWaitSets nothing;
   const Clock::time_point now = Clock::now();
   for (Lane& lane : lanes_) {
     RelayLane& relay = *lane.relay;
@@ -240,7 +223,7 @@ void OriginRelay::serveRound(const fd_set& readable, const fd_set& writable, con
     if (owner->answered_ || relay.serverGone() || relay.clientDone()) {
       // From here on an end is the answer's: it reaches the other side as it comes.
       relay.passEnds(true);
-      relay.serve(nothing, nothing, nothing);
+      relay.serve(nothing.readable, nothing.writable, nothing.failed);
     }
   }
 }
@@ -315,7 +298,7 @@ void OriginRelay::Claim::pump(Clock::time_point until) {
   std::unique_lock<std::mutex> guard(relay_.lock_);
   const std::uint64_t rounds = relay_.rounds_;
   const std::uint64_t wakes = wakes_;
-  relay_.roundDone_.wait_until(guard, std::min(until, Clock::now() + kLongestWait), [&] {
+  relay_.roundDone_.wait_until(guard, std::min(until, Clock::now() + kRelayLongestWait), [&] {
     return relay_.rounds_ != rounds || wakes_ != wakes || relay_.stopping_;
   });
 }

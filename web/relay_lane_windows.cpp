@@ -19,6 +19,12 @@ bool wouldBlock() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
 
 }  // namespace
 
+bool waitOnRelaySockets(RelayWaitSets& sets, std::chrono::microseconds wait) {
+  const long long micros = std::max<long long>(0, wait.count());
+  timeval timeout{static_cast<long>(micros / 1000000), static_cast<long>(micros % 1000000)};
+  return ::select(0, &sets.readable, &sets.writable, &sets.failed, &timeout) != SOCKET_ERROR;
+}
+
 bool relaySocketsStarted() {
   static const bool started = [] {
     WSADATA data;

@@ -25,6 +25,28 @@ struct RelayUpstream final {
   unsigned short port = 0;
 };
 
+// The sockets a relay waits on, empty to start with.
+struct RelayWaitSets final {
+  RelayWaitSets() { clear(); }
+  void clear() {
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+  }
+  fd_set readable;
+  fd_set writable;
+  fd_set failed;
+};
+
+// The longest a relay waits before it looks at the limits again, and how often it
+// looks for an address still being found.
+inline constexpr std::chrono::milliseconds kRelayLongestWait{100};
+inline constexpr std::chrono::milliseconds kRelayResolveWait{10};
+
+// Waits until one of the sets' sockets is ready, at most wait (none below zero); the
+// sets then hold the ready ones. False when select fails.
+bool waitOnRelaySockets(RelayWaitSets& sets, std::chrono::microseconds wait);
+
 // The relay's sockets: start them once, close one and forget it.
 bool relaySocketsStarted();
 void closeRelaySocket(SOCKET& socket);
