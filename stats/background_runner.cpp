@@ -1,8 +1,5 @@
 #include "stats/background_runner.h"
 
-#include <condition_variable>
-#include <mutex>
-
 namespace larkbox {
 
 // Lives as long as any posted completion may still arrive; a completion whose runner
@@ -11,44 +8,25 @@ struct BackgroundRunner::Shared final {
   BackgroundRunner* runner = nullptr;
 };
 
-// Where held workers wait; shared with them, so a worker may outlive the runner's hold.
-struct BackgroundRunner::Gate final {
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool held = false;
-
-  void set(bool hold) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      held = hold;
-    }
-    if (!hold) opened.notify_all();
-  }
-  void pass() {
-    std::unique_lock<std::mutex> lock(mutex);
-    opened.wait(lock, [this] { return !held; });
-  }
-};
-
 struct BackgroundRunner::Job final {
   unsigned claims = 0;
   ShowsBusy busy = ShowsBusy::No;
   std::shared_ptr<CancelToken> token = std::make_shared<CancelToken>();
+  // What the worker thread runs, until it is started.
+  std::function<void()> worker;
   std::thread thread;
 };
 
 BackgroundRunner::BackgroundRunner(PostToWindow post, BusyChanged busyChanged)
     : post_(std::move(post)),
       busyChanged_(std::move(busyChanged)),
-      shared_(std::make_shared<Shared>()),
-      gate_(std::make_shared<Gate>()) {
+      shared_(std::make_shared<Shared>()) {
   shared_->runner = this;
 }
 
 BackgroundRunner::~BackgroundRunner() {
   shared_->runner = nullptr;
   for (auto& [id, job] : jobs_) job->token->cancel();
-  release();
   for (auto& [id, job] : jobs_) {
     if (job->thread.joinable()) job->thread.join();
   }
@@ -59,9 +37,16 @@ void BackgroundRunner::cancelAll() {
   newest_.clear();
 }
 
-void BackgroundRunner::hold() { gate_->set(true); }
+void BackgroundRunner::hold() { held_ = true; }
 
-void BackgroundRunner::release() { gate_->set(false); }
+void BackgroundRunner::release() {
+  held_ = false;
+  for (auto& [id, job] : jobs_) {
+    if (job->worker) launch(*job);
+  }
+}
+
+void BackgroundRunner::launch(Job& job) { job.thread = std::thread(std::exchange(job.worker, {})); }
 
 void BackgroundRunner::start(Claim claims, ShowsBusy busy, std::function<void(CancelToken&)> work,
                              std::function<void()> apply) {
@@ -86,15 +71,15 @@ void BackgroundRunner::start(Claim claims, ShowsBusy busy, std::function<void(Ca
   // The worker holds only what it needs: its token, the post function and a weak
   // way back to the runner.
   std::weak_ptr<Shared> back = shared_;
-  job->thread = std::thread([work = std::move(work), apply = std::move(apply), token = job->token,
-                             post = post_, back, id, gate = gate_]() mutable {
-    gate->pass();
+  job->worker = [work = std::move(work), apply = std::move(apply), token = job->token, post = post_,
+                 back, id]() mutable {
     work(*token);
     post([back, id, apply = std::move(apply)] {
       const std::shared_ptr<Shared> shared = back.lock();
       if (shared && shared->runner != nullptr) shared->runner->finish(id, apply);
     });
-  });
+  };
+  if (!held_) launch(*job);
   jobs_.emplace(id, std::move(job));
 }
 

@@ -70,27 +70,28 @@ class BackgroundRunner final {
   // Cancels every job; their results are dropped. The runner stays usable.
   void cancelAll();
 
-  // While held, the workers of started jobs wait before their work begins; release
-  // lets every waiting one go. A window holds its runner from its created event until
-  // its first paint, so that no job (the default avatar's download) loads the network
-  // library or competes for the processor while the window starts. A held job is
-  // cancelled and superseded as any other; the destructor releases first.
+  // While held, started jobs wait for their worker threads, which release starts. A
+  // window holds its runner from its created event until its first paint, so that no
+  // job (the default avatar's download) loads the network library, competes for the
+  // processor or costs a thread's memory while the window starts. A held job is
+  // cancelled and superseded as any other; one still held when the runner is
+  // destroyed never runs.
   void hold();
   void release();
 
  private:
   struct Job;
   struct Shared;
-  struct Gate;
 
   void start(Claim claims, ShowsBusy busy, std::function<void(CancelToken&)> work,
              std::function<void()> apply);
   void finish(std::uint64_t id, const std::function<void()>& apply);
+  static void launch(Job& job);
 
   PostToWindow post_;
   BusyChanged busyChanged_;
   std::shared_ptr<Shared> shared_;
-  std::shared_ptr<Gate> gate_;
+  bool held_ = false;
   std::map<std::uint64_t, std::unique_ptr<Job>> jobs_;
   // The newest job of each claim bit.
   std::map<unsigned, std::uint64_t> newest_;

@@ -85,22 +85,23 @@ TEST(BackgroundRunnerHold, ASupersededHeldJobIsDropped) {
   EXPECT_EQ(applied, std::vector<int>{2});
 }
 
-// The destructor lets held workers go (cancelled) instead of waiting for them forever.
-TEST(BackgroundRunnerHold, DestroyingAHeldRunnerEndsItsWorkers) {
+// A runner destroyed while held ends at once: its held jobs never run, and nothing of
+// them is applied.
+TEST(BackgroundRunnerHold, DestroyingAHeldRunnerDropsItsJobs) {
   PostedCalls window;
-  std::atomic<bool> sawCancel{false};
+  std::atomic<bool> worked{false};
   {
     BackgroundRunner runner(window.poster());
     runner.hold();
     runner.run<int>(
         Claim::Figures, ShowsBusy::Yes,
-        [&sawCancel](CancelToken& token) {
-          sawCancel = token.cancelled();
+        [&worked](CancelToken&) {
+          worked = true;
           return 0;
         },
         [](int&) { ADD_FAILURE() << "a dropped result was applied"; });
   }
-  EXPECT_TRUE(sawCancel);
+  EXPECT_FALSE(worked);
   window.runUntil([] { return true; });
 }
 
