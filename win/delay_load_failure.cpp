@@ -8,6 +8,7 @@
 #include <string>
 
 #include "layout/layout.h"
+#include "win/common_controls.h"
 #include "win/wide_text.h"
 
 namespace larkbox::win {
@@ -35,8 +36,11 @@ FARPROC WINAPI failedDelayLoad(unsigned notification, PDelayLoadInfo info) {
     message += L": " + (info->dlp.fImportByName ? fromAscii(info->dlp.szProcName)
                                                 : L"#" + std::to_wstring(info->dlp.dwOrdinal));
   }
-  MessageBoxW(nullptr, message.c_str(), wideFromUtf8(windowLayout().title).c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  {
+    const CommonControls6 styled;
+    MessageBoxW(nullptr, message.c_str(), wideFromUtf8(windowLayout().title).c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  }
   // The call cannot go on. TerminateProcess rather than ExitProcess: no clean-up runs
   // under the feet of the other threads (a killed larkbox loses no player file,
   // docs/notes/presets.md).

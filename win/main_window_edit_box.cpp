@@ -2,7 +2,9 @@
 // one-pixel line at the sides with a band above and below the text line, both in the
 // box's ground (the background beneath, lightened as the Qt window's translucent
 // ground shows it); a press and release inside it is a click on it; Enter is a click
-// on the control WindowLayout::enterInNameBoxClicks names.
+// on the control WindowLayout::enterInNameBoxClicks names; Ctrl+A selects the whole
+// text, as in the edit boxes of Common Controls 6 (this one is user32's,
+// common_controls.h).
 #include <windowsx.h>
 
 #include <algorithm>
@@ -54,10 +56,15 @@ LRESULT MainWindow::handleEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lP
         events_.click(windowLayout().enterInNameBoxClicks);
         return 0;
       }
+      if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return 0;
+      }
       break;
     case WM_CHAR:
-      // The character Enter (and Ctrl+Enter) types: nothing to insert, and no beep.
-      if (wParam == L'\r' || wParam == L'\n') return 0;
+      // The characters Enter (and Ctrl+Enter) and Ctrl+A type: nothing to insert, and
+      // no beep.
+      if (wParam == L'\r' || wParam == L'\n' || wParam == 0x01) return 0;
       break;
     default:
       break;

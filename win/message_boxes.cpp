@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "win/common_controls.h"
+
 namespace larkbox::win {
 namespace {
 
@@ -149,6 +151,7 @@ unsigned messageBoxStyle(MessageKind kind) {
 }
 
 MessageAnswer showMessageBox(HWND owner, const std::wstring& text, MessageKind kind) {
+  const CommonControls6 styled;
   const int answer = MessageBoxExW(kind == MessageKind::ExitQuestion ? nullptr : owner,
                                    text.c_str(), kTitle, messageBoxStyle(kind), kChineseSimplified);
   if (kind == MessageKind::Information) return MessageAnswer::Ok;
@@ -169,6 +172,7 @@ std::optional<std::wstring> askSecretInDialog(HWND owner, const std::wstring& pr
   SecretRequest request;
   request.prompt = &prompt;
   // The owner takes no input while the dialog is open.
+  const CommonControls6 styled;
   const INT_PTR result =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.get(), owner, &secretProcedure,
                               reinterpret_cast<LPARAM>(&request));

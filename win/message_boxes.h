@@ -1,5 +1,6 @@
 // The boxes a handler may show on Windows, titled "信息：" as a Chinese desktop titles a
-// box without a title of its own. The message boxes are owned by the main window
+// box without a title of its own, with the controls of Common Controls 6
+// (common_controls.h). The message boxes are owned by the main window
 // (application-modal: the owner takes no input while one is open), except the exit
 // confirmation, which is task-modal without an owner (every window of the thread
 // takes no input while it is open); the secret dialog is owned by the main window.

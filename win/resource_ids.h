@@ -14,3 +14,8 @@
 #define LARKBOX_PICTURE_SQUAD_PLATE 105
 #define LARKBOX_PICTURE_TOOLS_PLATE 106
 #define LARKBOX_PICTURE_ABOUT_PLATE 107
+
+// The manifest of the activation context the boxes are shown in (RT_MANIFEST; 1 is the
+// program's own, which Windows reads at start; 2 is the id such a second manifest has
+// in a module, ISOLATIONAWARE_MANIFEST_RESOURCE_ID).
+#define LARKBOX_COMMON_CONTROLS_MANIFEST 2

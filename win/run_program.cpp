@@ -9,6 +9,7 @@
 
 #include "layout/layout.h"
 #include "shell/program_start.h"
+#include "win/common_controls.h"
 #include "win/delay_load_failure.h"
 #include "win/gdiplus_session.h"
 #include "win/program_window.h"
@@ -43,6 +44,7 @@ int runProgram(const ProgramConstants& constants) {
     return std::make_unique<ProgramWindow>(given, session);
   };
   frontEnd.reportFatal = [](const std::string& message) {
+    const CommonControls6 styled;
     MessageBoxW(nullptr, wideFromUtf8(message).c_str(), wideFromUtf8(windowLayout().title).c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
   };

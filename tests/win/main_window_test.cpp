@@ -247,8 +247,9 @@ TEST_F(WindowTest, ContentRoundTrip) {
   EXPECT_EQ(window_->content(ControlId::RoundsCaption), Text());
 }
 
-// The name box as every Windows edit box (Common Controls 6): Ctrl+A selects the whole
-// name; Enter starts what the avatar's click starts and types nothing.
+// The name box as every edit box of Common Controls 6 (it is user32's, which does not
+// know the key): Ctrl+A selects the whole name, and types nothing; Enter starts what
+// the avatar's click starts and types nothing.
 TEST_F(WindowTest, TheNameBoxKeys) {
   const HWND box = window_->view(ControlId::NameBox).handle;
   window_->setContent(ControlId::NameBox, utf8ToGbk("玩家_Player1"));
@@ -261,6 +262,7 @@ TEST_F(WindowTest, TheNameBoxKeys) {
   SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0U);
   EXPECT_EQ(end, 10U);
+  EXPECT_EQ(gbkToUtf8(window_->content(ControlId::NameBox)), "玩家_Player1");
 
   int lookUps = 0;
   int nameBoxClicks = 0;
@@ -574,6 +576,7 @@ TEST_F(WindowTest, MessageBoxes) {
     const bool question = row.kind != MessageKind::Information;
     EXPECT_EQ(seen->defaultButton, std::optional<int>(question ? IDCANCEL : IDOK));
     EXPECT_EQ(seen->icon, LoadIconW(nullptr, question ? IDI_QUESTION : IDI_INFORMATION));
+    EXPECT_TRUE(seen->commonControls6);
     EXPECT_TRUE(IsWindowEnabled(handle()));
   }
 }
@@ -610,6 +613,7 @@ TEST_F(WindowTest, TheSecretDialog) {
     EXPECT_EQ(seen->title, L"信息：");
     EXPECT_EQ(seen->buttons, (std::vector<std::wstring>{L"取消", L"确定"}));
     EXPECT_EQ(seen->defaultButton, std::optional<int>(IDOK));
+    EXPECT_TRUE(seen->commonControls6);
     // Owned by the window and over its middle; the window takes no input meanwhile.
     EXPECT_EQ(owner, handle());
     EXPECT_FALSE(seen->ownerWindowEnabled);

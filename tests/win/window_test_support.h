@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -154,6 +156,9 @@ struct SeenBox {
   bool ownerWindowEnabled = true;  // the watched window, while the box was open
   HICON icon = nullptr;            // the message box's icon control, if any
   HWND handle = nullptr;
+  // Its buttons are those of Common Controls 6, in the system's visual style: they
+  // answer BCM_GETIDEALSIZE, which user32's buttons do not know.
+  bool commonControls6 = false;
 };
 
 enum class BoxAnswer { Ok, Cancel, EscapeKey, ReturnKey, CloseBox };
@@ -232,6 +237,9 @@ class BoxWatcher final {
           if (classOf(child) != L"Button") return TRUE;
           auto* seen = reinterpret_cast<SeenBox*>(parameter);
           seen->buttons.push_back(textOf(child));
+          SIZE ideal{};
+          seen->commonControls6 =
+              SendMessageW(child, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) != FALSE;
           if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             seen->defaultButton = GetDlgCtrlID(child);
           }

@@ -3,8 +3,9 @@
 # subsystem (no console window), the program's icon at the sizes Windows shows it, the
 # version information (1.0, larkbox / 云雀盒), the window's pictures, and the
 # application manifest Windows reads at start (resource type 24, id 1): per-monitor
-# dpi awareness (version 2, with true/pm for older systems), Common Controls 6, the
-# supported systems Windows 7 to 11, the player's own rights, long paths; and that it
+# dpi awareness (version 2, with true/pm for older systems), the supported systems
+# Windows 7 to 11, the player's own rights, long paths; the second manifest (id 2),
+# which gives the program's boxes Common Controls 6 (win/common_controls.h); and that it
 # does not load the network's DLLs when it starts.
 #
 #   check_program_resources.sh larkbox.exe
@@ -50,10 +51,6 @@ has() { grep -Eq -- "$1" "$work/manifest.xml" || fail "the manifest lacks $2"; }
 has '<\?xml version="1.0" encoding="UTF-8"' 'its XML declaration'
 has '<dpiAwareness [^>]*>[[:space:]]*PerMonitorV2[,<[:space:]]' 'dpiAwareness PerMonitorV2 first'
 has '<dpiAware [^>]*>[[:space:]]*true/pm[[:space:]]*</dpiAware>' 'dpiAware true/pm'
-grep -Eo '<assemblyIdentity [^>]*>' "$work/manifest.xml" | grep -F 'name="Microsoft.Windows.Common-Controls"' |
-  grep -F 'version="6.0.0.0"' | grep -F 'publicKeyToken="6595b64144ccf1df"' | grep -q 'type="win32"' ||
-  fail "the manifest lacks the dependency on Common Controls 6.0.0.0"
-has '<dependency>[[:space:]]*<dependentAssembly>[[:space:]]*<assemblyIdentity [^>]*Common-Controls' 'Common Controls as a dependency'
 for os in '35138b9a-5d96-4fbd-8e2d-a2440225f93a Windows 7' '4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 Windows 8' \
           '1f676c76-80e1-4239-95bb-83d0f6d0da78 Windows 8.1' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a Windows 10 and 11'; do
   has "<supportedOS Id=\"\\{${os%% *}\\}\"" "supportedOS ${os#* }"
@@ -61,5 +58,13 @@ done
 has '<requestedExecutionLevel level="asInvoker"' 'requestedExecutionLevel asInvoker'
 has '<longPathAware [^>]*>[[:space:]]*true[[:space:]]*</longPathAware>' 'longPathAware true'
 
-[[ $failed == 0 ]] && echo "$program: GUI subsystem, icon, version information, pictures, manifest, network DLLs delay-loaded"
+# The boxes' manifest: Common Controls 6.0.0.0 as its dependency.
+wrestool -x --raw --type=24 --name=2 "$program" 2>/dev/null | tr '\r\n\t' '   ' >"$work/boxes.xml" || true
+grep -Eo '<assemblyIdentity [^>]*>' "$work/boxes.xml" | grep -F 'name="Microsoft.Windows.Common-Controls"' |
+  grep -F 'version="6.0.0.0"' | grep -F 'publicKeyToken="6595b64144ccf1df"' | grep -q 'type="win32"' ||
+  fail "the boxes' manifest lacks the dependency on Common Controls 6.0.0.0"
+grep -Eq '<dependency>[[:space:]]*<dependentAssembly>[[:space:]]*<assemblyIdentity [^>]*Common-Controls' "$work/boxes.xml" ||
+  fail "the boxes' manifest lacks Common Controls as a dependency"
+
+[[ $failed == 0 ]] && echo "$program: GUI subsystem, icon, version information, pictures, manifests, network DLLs delay-loaded"
 exit $failed
