@@ -71,6 +71,9 @@ MainWindow::MainWindow(const Text& microblogUrl)
   }
   createControls(microblogUrl);
   placeOnScreen();
+  if (!syncChildWindows()) {
+    throw WindowError("a control cannot be created (error " + std::to_string(GetLastError()) + ")");
+  }
 }
 
 MainWindow::~MainWindow() {
@@ -100,26 +103,29 @@ void MainWindow::createControls(const Text& microblogUrl) {
     element.caption = wideFromUtf8(startCaption(row, microblog));
     if (row.picture != Picture::None)
       element.pictureFile = Bytes(std::string(embeddedPicture(pictureResource(row.picture))));
-    if (hasChildWindow(row.kind)) createChildWindow(element);
   }
   currentPage_ = layout.startPage;
-  syncChildWindows();
 }
 
-void MainWindow::createChildWindow(Element& element) {
+bool MainWindow::createChildWindow(Element& element) {
   const ControlRow& row = *element.row;
   const bool edit = row.kind == ControlKind::EditBox;
-  // Placed, sized and given its font by layOut; shown or hidden by syncChildWindows,
-  // with the page it lies on.
+  // Made hidden at its place, size and font at the window's factor (layOut moves it at
+  // another); syncChildWindows shows and hides it with the page it lies on.
   const DWORD style = WS_CHILD | (edit ? ES_LEFT | ES_AUTOHSCROLL : BS_OWNERDRAW);
+  const RECT& area = element.area;
   element.child = CreateWindowExW(
-      0, edit ? L"EDIT" : L"BUTTON", element.caption.c_str(), style, 0, 0, 0, 0, window_,
+      0, edit ? L"EDIT" : L"BUTTON", element.caption.c_str(), style, area.left, area.top,
+      area.right - area.left, area.bottom - area.top, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChildIdBase + static_cast<int>(row.id))),
       GetModuleHandleW(nullptr), nullptr);
-  if (element.child == nullptr) {
-    throw WindowError("a control cannot be created (error " + std::to_string(GetLastError()) + ")");
+  if (element.child == nullptr) return false;
+  SendMessageW(element.child, WM_SETFONT, reinterpret_cast<WPARAM>(element.font), FALSE);
+  if (edit) {
+    subclassEditBox(element.child);
+    layOutEditBox(element);
   }
-  if (edit) subclassEditBox(element.child);
+  return true;
 }
 
 // ---- State ------------------------------------------------------------------------
@@ -145,13 +151,22 @@ bool MainWindow::shown(const Element& element) const {
   return true;
 }
 
-void MainWindow::syncChildWindows() {
-  for (const Element& element : elements_) {
-    if (element.child == nullptr) continue;
+bool MainWindow::syncChildWindows() {
+  bool made = true;
+  for (Element& element : elements_) {
+    if (!hasChildWindow(element.row->kind)) continue;
     const bool show = shown(element);
+    // A control is made the first time it is shown: a page's buttons cost the start
+    // nothing until the page is opened. One that cannot be made is tried again at the
+    // next call.
+    if (element.child == nullptr && (!show || !createChildWindow(element))) {
+      made = made && !show;
+      continue;
+    }
     const bool showing = (GetWindowLongW(element.child, GWL_STYLE) & WS_VISIBLE) != 0;
     if (show != showing) ShowWindow(element.child, show ? SW_SHOWNA : SW_HIDE);
   }
+  return made;
 }
 
 void MainWindow::invalidate(const Element& element) {

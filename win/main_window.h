@@ -159,7 +159,7 @@ class MainWindow final : public EventBoundWindow {
   void makeEditGround(const Element& element);
 
   void createControls(const Text& microblogUrl);
-  void createChildWindow(Element& element);
+  bool createChildWindow(Element& element);
   // Shows the whole window at this factor: the scene's pictures, every control's
   // rectangle, font and picture, the child windows. The window's own size and place
   // are the caller's.
@@ -175,7 +175,9 @@ class MainWindow final : public EventBoundWindow {
   Element* find(ControlId id);
   const Element* find(ControlId id) const;
   bool shown(const Element& element) const;
-  void syncChildWindows();
+  // Shows the child windows of the controls shown now and hides the others, making
+  // those shown for the first time; false when one of them cannot be made.
+  bool syncChildWindows();
   void invalidate(const Element& element);
 
   Hit hitTest(POINT point) const;

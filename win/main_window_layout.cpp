@@ -101,7 +101,8 @@ void MainWindow::layOut(double factor) {
   }
   // The name box's ground is the background beneath it.
   for (Element& element : elements_) {
-    if (element.row->kind == ControlKind::EditBox) layOutEditBox(element);
+    if (element.row->kind == ControlKind::EditBox && element.child != nullptr)
+      layOutEditBox(element);
   }
   if (!destroyed_) InvalidateRect(window_, nullptr, FALSE);
 }

@@ -27,7 +27,7 @@ struct MainWindow::Element final {
   Bytes pictureFile;                         // the encoded picture, kept to redraw at a new size
   std::unique_ptr<Gdiplus::Bitmap> picture;  // drawn at the area's size
   Size pictureSize{};                        // the decoded picture's own size
-  HWND child = nullptr;                      // the edit box and the push buttons
+  HWND child = nullptr;                      // the edit box and the push buttons, once shown
   HFONT font = nullptr;                      // at the window's factor
 };
 

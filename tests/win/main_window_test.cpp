@@ -101,18 +101,52 @@ TEST_F(WindowTest, EveryRowIsShownAsTheTableSays) {
       EXPECT_EQ(view.font.lfWeight, row.weight == Weight::Bold ? FW_BOLD : FW_NORMAL);
       EXPECT_EQ(view.colour, RGB(row.colour.red, row.colour.green, row.colour.blue));
     }
-    // The edit box and the buttons are real controls of the system, children of the window.
+    // The edit box and the buttons are real controls of the system, made when first
+    // shown (TheSystemsControlsAreMadeWhenFirstShown).
     const bool real = row.kind == ControlKind::EditBox || row.kind == ControlKind::Button;
-    EXPECT_EQ(view.handle != nullptr, real);
-    if (real) {
-      EXPECT_EQ(GetParent(view.handle), handle());
-      EXPECT_EQ(testing::classOf(view.handle),
-                row.kind == ControlKind::EditBox ? L"Edit" : L"Button");
-    }
+    EXPECT_EQ(view.handle != nullptr, real && view.shown);
+  }
+}
+
+// The edit box and the buttons are real controls of the system, children of the
+// window, each made the first time it is shown: the buttons of the tools page when the
+// page is first opened. Once made, they stay, hidden with their page.
+TEST_F(WindowTest, TheSystemsControlsAreMadeWhenFirstShown) {
+  const ControlId buttons[] = {ControlId::Preset1Install, ControlId::Preset2Install,
+                               ControlId::PresetRestore};
+  const auto expectMade = [this](ControlId id) {
+    const ControlView view = window_->view(id);
+    ASSERT_NE(view.handle, nullptr);
+    EXPECT_EQ(GetParent(view.handle), handle());
+    EXPECT_EQ(testing::classOf(view.handle),
+              view.kind == ControlKind::EditBox ? L"Edit" : L"Button");
+    EXPECT_EQ(testing::textOf(view.handle), view.caption);
+    EXPECT_EQ(view.font.lfHeight, -layoutRow(id).pixelSize);
+  };
+  expectMade(ControlId::NameBox);
+  for (const ControlId id : buttons) EXPECT_EQ(window_->view(id).handle, nullptr);
+  // A button hidden when its page opens is not made until it is shown.
+  window_->setVisible(ControlId::PresetRestore, false);
+  window_->setCurrentPage(ControlId::Pages, 2);
+  EXPECT_EQ(window_->view(ControlId::PresetRestore).handle, nullptr);
+  window_->setVisible(ControlId::PresetRestore, true);
+  for (const ControlId id : buttons) {
+    SCOPED_TRACE(std::string(layoutRow(id).name));
+    expectMade(id);
+    EXPECT_TRUE(window_->view(id).shown);
+    EXPECT_TRUE(sameRect(window_->view(id).inParent, asRect(layoutRow(id).rect)));
+  }
+  window_->setCurrentPage(ControlId::Pages, 1);
+  for (const ControlId id : buttons) {
+    EXPECT_NE(window_->view(id).handle, nullptr);
+    EXPECT_FALSE(window_->view(id).shown);
   }
 }
 
 TEST_F(WindowTest, NoChildWindowBeyondTheTable) {
+  // Every control made: the tools page opened once.
+  window_->setCurrentPage(ControlId::Pages, 2);
+  window_->setCurrentPage(ControlId::Pages, 1);
   std::vector<HWND> expected;
   for (const ControlRow& row : layoutTable()) {
     if (HWND child = window_->view(row.id).handle) expected.push_back(child);
