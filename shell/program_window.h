@@ -4,6 +4,8 @@
 // (app::ProgramWindow, win::ProgramWindow); the window tests build it too.
 #pragma once
 
+#include <utility>
+
 #include "shell/program_start.h"
 #include "shell/window_bindings.h"
 
@@ -15,10 +17,14 @@ namespace larkbox {
 template <typename Window>
 class ProgramWindowOf final : public StartUpWindow {
  public:
-  // The session must outlive the window. Whatever Window throws when it cannot be
-  // built goes to start-up.
-  ProgramWindowOf(const ProgramConstants& constants, LookUpSession& session)
-      : window_(constants.microblogUrl), bindings_(window_, constants, session) {}
+  // The session must outlive the window. The window is built from the microblog
+  // address and whatever else its front end hands it. Whatever Window throws when it
+  // cannot be built goes to start-up.
+  template <typename... WindowArguments>
+  ProgramWindowOf(const ProgramConstants& constants, LookUpSession& session,
+                  WindowArguments&&... windowArguments)
+      : window_(constants.microblogUrl, std::forward<WindowArguments>(windowArguments)...),
+        bindings_(window_, constants, session) {}
 
   // The created event's background work (the default avatar's download) begins once
   // the window is on screen: nothing network-related is loaded before it is up.

@@ -47,9 +47,10 @@ ATOM registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(const Text& microblogUrl)
-    : backgroundDecoding_(
-          std::make_unique<PictureDecoding>(embeddedPicture(LARKBOX_PICTURE_BACKGROUND))) {
+MainWindow::MainWindow(const Text& microblogUrl, WindowFileStore store)
+    : drawnPictures_(std::move(store)),
+      backgroundFile_(drawnPictureKey(LARKBOX_PICTURE_BACKGROUND,
+                                      embeddedPicture(LARKBOX_PICTURE_BACKGROUND), {})) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (registerWindowClass(instance, &MainWindow::windowProcedure) == 0) {
     throw WindowError("the window class cannot be registered (error " +
@@ -58,7 +59,20 @@ MainWindow::MainWindow(const Text& microblogUrl)
   const WindowLayout& layout = windowLayout();
   // Made on the primary monitor, so that it is that monitor's dpi the window reads;
   // placeOnScreen then scales it and centres it in the work area.
-  const Rect primary = workArea(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  const HMONITOR primaryMonitor = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  const Rect primary = workArea(primaryMonitor);
+  // The background takes as long to decode as the window to build, so it is decoded
+  // meanwhile, unless a drawing of it is kept for the size the window will have (the
+  // system's dpi stands in for the window's, which it nearly always is). Looking for
+  // one here rather than on that thread: a thread costs more memory than the look.
+  const WindowFit expected = fitOn(primaryMonitor, windowDpi(nullptr));
+  DrawnPictureKey background = backgroundFile_;
+  background.shown = {scaledLength(layout.width, expected.factor),
+                      scaledLength(layout.height, expected.factor)};
+  if (drawnPictures_.find(background.shown, background) == nullptr) {
+    backgroundDecoding_ =
+        std::make_unique<PictureDecoding>(embeddedPicture(LARKBOX_PICTURE_BACKGROUND));
+  }
   // A top-level window of its own: frameless (WS_POPUP), with a system menu and a
   // minimise command for the task bar, shown in the task bar under its title.
   window_ =
@@ -101,8 +115,10 @@ void MainWindow::createControls(const Text& microblogUrl) {
     element.layoutArea = rectFrom(row.rect, parentArea.left, parentArea.top);
     element.visible = row.visibleAtStart && row.kind != ControlKind::NonVisual;
     element.caption = wideFromUtf8(startCaption(row, microblog));
-    if (row.picture != Picture::None)
-      element.pictureFile = Bytes(std::string(embeddedPicture(pictureResource(row.picture))));
+    if (row.picture != Picture::None) {
+      element.pictureResource = pictureResource(row.picture);
+      element.pictureFile = Bytes(std::string(embeddedPicture(element.pictureResource)));
+    }
   }
   currentPage_ = layout.startPage;
 }
@@ -222,6 +238,7 @@ void MainWindow::setPicture(ControlId control, const Bytes& encodedImage) {
   if (element == nullptr || element->row->kind != ControlKind::PictureBox) return;
   // The file is kept, so that the picture is drawn from it again at a new scale.
   element->pictureFile = encodedImage;
+  element->pictureResource = 0;
   showPicture(*element);
   invalidate(*element);
 }
@@ -280,10 +297,9 @@ ControlView MainWindow::view(ControlId control) const {
   }
   view.visibleFlag = element->visible;
   view.colour = textColourOf(row, element->emphasised);
-  view.pictureSize = element->pictureSize;
   if (element->picture) {
-    view.shownPictureSize = {static_cast<int>(element->picture->GetWidth()),
-                             static_cast<int>(element->picture->GetHeight())};
+    view.pictureSize = element->picture.own;
+    view.shownPictureSize = element->picture.size;
   }
   HFONT font = element->font;
   if (element->child != nullptr) {
@@ -311,9 +327,7 @@ ControlView MainWindow::view(ControlId control) const {
 std::size_t MainWindow::heldPictureBytes() const {
   std::size_t total = background_.bytes();
   for (const Element& element : elements_) {
-    if (element.picture)
-      total +=
-          static_cast<std::size_t>(element.picture->GetWidth()) * element.picture->GetHeight() * 4;
+    total += element.picture.pixels.size() * sizeof(std::uint32_t);
   }
   return total;
 }

@@ -46,6 +46,8 @@
 #include "layout/picture_fit.h"
 #include "layout/window_controls.h"
 #include "layout/window_events.h"
+#include "layout/window_fit.h"
+#include "win/drawn_picture_cache.h"
 #include "win/fonts.h"
 #include "win/memory_bitmap.h"
 #include "win/pictures.h"
@@ -79,9 +81,11 @@ struct ControlView final {
 class MainWindow final : public EventBoundWindow {
  public:
   // Builds the window hidden, with every control of the layout. The microblog address
-  // (GBK) goes into the about page's line. Throws WindowError when Windows refuses the
-  // window. GDI+ must be running for the pictures (a GdiplusSession).
-  explicit MainWindow(const Text& microblogUrl);
+  // (GBK) goes into the about page's line. The pictures it draws from its own files are
+  // kept in the store and read back from it at the next start (drawn_picture_cache.h);
+  // with none, they are drawn at every start. Throws WindowError when Windows refuses
+  // the window. GDI+ must be running for the pictures (a GdiplusSession).
+  explicit MainWindow(const Text& microblogUrl, WindowFileStore store = {});
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -165,6 +169,16 @@ class MainWindow final : public EventBoundWindow {
   // are the caller's.
   void layOut(double factor);
   void showPicture(Element& element);
+  void showBackground();
+  // A picture of the program's own (resource 0: one the window was given) at this
+  // size: as kept from an earlier start, else drawn from its file.
+  ShownPicture keptOrDrawn(int resource, std::string_view file, Size size);
+  DrawnPictureKey backgroundKey() const;
+  // Hands the pictures shown now to the cache, in place of what it kept for this size.
+  void keepDrawnPictures();
+  // The window's fit on a monitor of this dpi.
+  static WindowFit fitOn(HMONITOR monitor, unsigned dpi);
+  Size windowSize() const;
   void placeOnScreen();
   void dpiChanged(unsigned dpi, const RECT& suggested);
   int scaled(int length) const;
@@ -198,12 +212,19 @@ class MainWindow final : public EventBoundWindow {
   int currentPage_ = 0;
   FontSet fonts_;
 
+  // The pictures drawn at earlier starts, and whether the window has drawn some of its
+  // own since it last handed them to be kept (which waits for the first paint).
+  DrawnPictureCache drawnPictures_;
+  bool drawnUnkept_ = false;
+  // The background file's key at no size: its length and CRC, taken once.
+  DrawnPictureKey backgroundFile_;
   // The background picture cut and scaled to the window; empty when missing.
   MemoryBitmap background_;
-  // Its file decoded while the window is built, for the first layout.
+  // Its file decoded while the window is built, for the first layout, when no drawing
+  // of it is kept for the size the window will have (the constructor looks first).
   std::unique_ptr<PictureDecoding> backgroundDecoding_;
   // The title icon at the size it is shown.
-  std::unique_ptr<Gdiplus::Bitmap> titleIcon_;
+  ShownPicture titleIcon_;
   // The back buffer the whole scene is painted into before it reaches the screen.
   MemoryBitmap buffer_;
 

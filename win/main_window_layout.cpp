@@ -4,7 +4,10 @@
 #include "win/main_window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "layout/window_fit.h"
 #include "win/display_scale.h"
@@ -42,12 +45,20 @@ HFONT MainWindow::scaledFont(Face face, int pixelSize, Weight weight) {
   return fonts_.font(face, std::max(1, scaled(pixelSize)), weight);
 }
 
-void MainWindow::placeOnScreen() {
+Size MainWindow::windowSize() const {
   const WindowLayout& layout = windowLayout();
+  return {scaled(layout.width), scaled(layout.height)};
+}
+
+WindowFit MainWindow::fitOn(HMONITOR monitor, unsigned dpi) {
+  const WindowLayout& layout = windowLayout();
+  return fitWindow({layout.width, layout.height}, static_cast<double>(dpi) / kLayoutDpi,
+                   workArea(monitor));
+}
+
+void MainWindow::placeOnScreen() {
   dpi_ = windowDpi(window_);
-  const double wanted = static_cast<double>(dpi_) / kLayoutDpi;
-  const WindowFit fit = fitWindow({layout.width, layout.height}, wanted,
-                                  workArea(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)));
+  const WindowFit fit = fitOn(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), dpi_);
   layOut(fit.factor);
   SetWindowPos(window_, nullptr, fit.frame.left, fit.frame.top, fit.frame.width, fit.frame.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -69,12 +80,11 @@ void MainWindow::dpiChanged(unsigned dpi, const RECT& suggested) {
 void MainWindow::layOut(double factor) {
   scale_ = factor;
   const WindowLayout& layout = windowLayout();
-  const Size size{scaled(layout.width), scaled(layout.height)};
+  const Size size = windowSize();
   buffer_ = MemoryBitmap(size.width, size.height);
   const RECT icon = scaledRect(layout.titleIcon);
-  titleIcon_ = pictureAtSize(embeddedPicture(LARKBOX_PICTURE_TITLE_ICON),
-                             {icon.right - icon.left, icon.bottom - icon.top})
-                   .bitmap;
+  titleIcon_ = keptOrDrawn(LARKBOX_PICTURE_TITLE_ICON, embeddedPicture(LARKBOX_PICTURE_TITLE_ICON),
+                           {icon.right - icon.left, icon.bottom - icon.top});
   const RECT wholeWindow{0, 0, size.width, size.height};
   for (Element& element : elements_) {
     const ControlRow& row = *element.row;
@@ -91,29 +101,79 @@ void MainWindow::layOut(double factor) {
                  area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(element.child, WM_SETFONT, reinterpret_cast<WPARAM>(element.font), FALSE);
   }
-  // The background last: the first layout takes the one decoded while the window was
-  // built (the constructor began it), a later one draws it again from its file.
-  if (backgroundDecoding_) {
-    background_ = coveringPicture(backgroundDecoding_->take().get(), size);
-    backgroundDecoding_.reset();
-  } else {
-    background_ = coveringPicture(embeddedPicture(LARKBOX_PICTURE_BACKGROUND), size);
-  }
+  showBackground();
+  drawnPictures_.release();
   // The name box's ground is the background beneath it.
   for (Element& element : elements_) {
     if (element.row->kind == ControlKind::EditBox && element.child != nullptr)
       layOutEditBox(element);
   }
   if (!destroyed_) InvalidateRect(window_, nullptr, FALSE);
+  if (!drawnUnkept_ || !painted_) return;
+  // Laid out anew on the screen (another dpi): what it drew is handed over at once.
+  drawnUnkept_ = false;
+  keepDrawnPictures();
 }
 
 void MainWindow::showPicture(Element& element) {
   if (element.row->kind != ControlKind::PictureBox) return;
   const RECT& area = element.area;
-  ShownPicture shown =
-      pictureAtSize(element.pictureFile.view(), {area.right - area.left, area.bottom - area.top});
-  element.picture = std::move(shown.bitmap);
-  element.pictureSize = element.picture ? shown.own : Size{};
+  element.picture = keptOrDrawn(element.pictureResource, element.pictureFile.view(),
+                                {area.right - area.left, area.bottom - area.top});
+}
+
+// The background, last: as kept, else drawn from the picture decoded while the window
+// was built (the first layout, unless a drawing was kept) or from its file.
+void MainWindow::showBackground() {
+  const Size size = windowSize();
+  const DrawnPicture* kept = drawnPictures_.find(size, backgroundKey());
+  background_ = kept != nullptr ? coveringFromPixels(kept->pixels, size) : MemoryBitmap();
+  const std::unique_ptr<PictureDecoding> decoding = std::move(backgroundDecoding_);
+  if (!background_.empty()) return;  // a decoding under way is waited for and dropped
+  background_ = decoding ? coveringPicture(decoding->take().get(), size)
+                         : coveringPicture(embeddedPicture(LARKBOX_PICTURE_BACKGROUND), size);
+  if (!background_.empty()) drawnUnkept_ = true;
+}
+
+ShownPicture MainWindow::keptOrDrawn(int resource, std::string_view file, Size size) {
+  if (resource == 0) return pictureAtSize(file, size);
+  const DrawnPictureKey key = drawnPictureKey(resource, file, size);
+  if (const DrawnPicture* kept = drawnPictures_.find(windowSize(), key)) {
+    ShownPicture shown = pictureFromPixels(kept->pixels, size, kept->own);
+    if (shown) return shown;
+  }
+  ShownPicture drawn = pictureAtSize(file, size);
+  if (drawn) drawnUnkept_ = true;
+  return drawn;
+}
+
+DrawnPictureKey MainWindow::backgroundKey() const {
+  DrawnPictureKey key = backgroundFile_;
+  key.shown = windowSize();
+  return key;
+}
+
+void MainWindow::keepDrawnPictures() {
+  const auto bytesOf = [](const void* pixels, std::size_t count) {
+    return std::string_view(static_cast<const char*>(pixels), count * sizeof(std::uint32_t));
+  };
+  std::vector<DrawnPicture> pictures;
+  const Size size = windowSize();
+  if (!background_.empty()) {
+    // The background's own size is not shown anywhere: its drawing's size stands for it.
+    pictures.push_back(
+        {backgroundKey(), size,
+         bytesOf(background_.pixels(), background_.bytes() / sizeof(std::uint32_t))});
+  }
+  const auto add = [&](int resource, std::string_view file, const ShownPicture& shown) {
+    if (resource == 0 || !shown) return;
+    pictures.push_back({drawnPictureKey(resource, file, shown.size), shown.own,
+                        bytesOf(shown.pixels.data(), shown.pixels.size())});
+  };
+  add(LARKBOX_PICTURE_TITLE_ICON, embeddedPicture(LARKBOX_PICTURE_TITLE_ICON), titleIcon_);
+  for (const Element& element : elements_)
+    add(element.pictureResource, element.pictureFile.view(), element.picture);
+  drawnPictures_.keep(size, pictures);
 }
 
 }  // namespace larkbox::win

@@ -63,6 +63,8 @@ void MainWindow::paint() {
   if (!painted_) {
     painted_ = true;
     if (afterFirstPaint_) post(std::exchange(afterFirstPaint_, {}));
+    // What the first layout drew is kept once the window is on screen.
+    if (std::exchange(drawnUnkept_, false)) post([this] { keepDrawnPictures(); });
   }
 }
 
@@ -105,7 +107,8 @@ void MainWindow::paintTitleArea(HDC dc) {
     // Drawn one to one: the icon is kept at the size it is shown.
     const RECT icon = scaledRect(layout.titleIcon);
     Gdiplus::Graphics graphics(dc);
-    graphics.DrawImage(titleIcon_.get(), static_cast<INT>(icon.left), static_cast<INT>(icon.top));
+    graphics.DrawImage(titleIcon_.bitmap.get(), static_cast<INT>(icon.left),
+                       static_cast<INT>(icon.top));
   }
   const HGDIOBJ previous =
       SelectObject(dc, scaledFont(layout.titleFace, layout.titlePixelSize, Weight::Regular));
@@ -145,7 +148,7 @@ void MainWindow::paintElement(HDC dc, const Element& element) {
         // Drawn one to one: the picture is kept at the size of its area.
         Gdiplus::Graphics graphics(dc);
         graphics.SetClip(gdiplusRect(element.clip));
-        graphics.DrawImage(element.picture.get(), static_cast<INT>(area.left),
+        graphics.DrawImage(element.picture.bitmap.get(), static_cast<INT>(area.left),
                            static_cast<INT>(area.top));
       }
       break;

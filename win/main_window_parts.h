@@ -22,13 +22,13 @@ struct MainWindow::Element final {
   RECT area{};        // window client coordinates as shown: layoutArea at the window's factor
   RECT clip{};        // the area within every parent's area and the window
   bool visible = true;
-  bool emphasised = false;                   // a label drawn in its row's emphasis colour
-  std::wstring caption;                      // labels, group titles, button texts
-  Bytes pictureFile;                         // the encoded picture, kept to redraw at a new size
-  std::unique_ptr<Gdiplus::Bitmap> picture;  // drawn at the area's size
-  Size pictureSize{};                        // the decoded picture's own size
-  HWND child = nullptr;                      // the edit box and the push buttons, once shown
-  HFONT font = nullptr;                      // at the window's factor
+  bool emphasised = false;  // a label drawn in its row's emphasis colour
+  std::wstring caption;     // labels, group titles, button texts
+  Bytes pictureFile;        // the encoded picture, kept to redraw at a new size
+  int pictureResource = 0;  // the program's own picture it shows; 0 for one it was given
+  ShownPicture picture;     // drawn at the area's size, with the picture's own size
+  HWND child = nullptr;     // the edit box and the push buttons, once first shown
+  HFONT font = nullptr;     // at the window's factor
 };
 
 // A posted call: lParam holds a std::function<void()>* the window runs and deletes.

@@ -2,7 +2,9 @@
 
 #include <shlwapi.h>
 
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "win/resource_ids.h"
 
@@ -76,17 +78,38 @@ int pictureResource(Picture picture) {
   return 0;
 }
 
+// A transparent picture of this size with its bitmap over its pixels; empty when GDI+
+// cannot make the bitmap.
+ShownPicture blankPicture(Size size, Size own) {
+  ShownPicture picture;
+  picture.pixels.assign(
+      static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+  picture.bitmap = std::make_unique<Gdiplus::Bitmap>(
+      size.width, size.height, size.width * 4, PixelFormat32bppPARGB,
+      reinterpret_cast<BYTE*>(picture.pixels.data()));
+  if (picture.bitmap->GetLastStatus() != Gdiplus::Ok) return {};
+  picture.size = size;
+  picture.own = own;
+  return picture;
+}
+
 ShownPicture pictureAtSize(std::string_view file, Size size) {
   if (size.width <= 0 || size.height <= 0) return {};
   const std::unique_ptr<Gdiplus::Bitmap> opened = openPicture(file);
   if (!opened) return {};
   const Size own{static_cast<int>(opened->GetWidth()), static_cast<int>(opened->GetHeight())};
-  auto shown = std::make_unique<Gdiplus::Bitmap>(size.width, size.height, PixelFormat32bppPARGB);
-  if (shown->GetLastStatus() != Gdiplus::Ok ||
-      !drawInto(*shown, *opened, {0, 0, own.width, own.height})) {
+  ShownPicture shown = blankPicture(size, own);
+  if (!shown || !drawInto(*shown.bitmap, *opened, {0, 0, own.width, own.height})) return {};
+  return shown;
+}
+
+ShownPicture pictureFromPixels(std::string_view pixelBytes, Size size, Size own) {
+  if (size.width <= 0 || size.height <= 0 ||
+      pixelBytes.size() != static_cast<std::size_t>(size.width) * size.height * 4)
     return {};
-  }
-  return {std::move(shown), own};
+  ShownPicture shown = blankPicture(size, own);
+  if (shown) std::memcpy(shown.pixels.data(), pixelBytes.data(), pixelBytes.size());
+  return shown;
 }
 
 MemoryBitmap coveringPicture(std::string_view file, Size area) {
@@ -104,6 +127,15 @@ MemoryBitmap coveringPicture(Gdiplus::Bitmap* picture, Size area) {
   Gdiplus::Bitmap target(area.width, area.height, area.width * 4, PixelFormat32bppRGB,
                          reinterpret_cast<BYTE*>(covering.pixels()));
   if (target.GetLastStatus() != Gdiplus::Ok || !drawInto(target, *picture, cut)) return {};
+  return covering;
+}
+
+MemoryBitmap coveringFromPixels(std::string_view pixelBytes, Size area) {
+  if (area.width <= 0 || area.height <= 0 ||
+      pixelBytes.size() != static_cast<std::size_t>(area.width) * area.height * 4)
+    return {};
+  MemoryBitmap covering(area.width, area.height);
+  if (!covering.empty()) std::memcpy(covering.pixels(), pixelBytes.data(), pixelBytes.size());
   return covering;
 }
 

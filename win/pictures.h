@@ -9,9 +9,11 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
@@ -25,10 +27,15 @@ std::string_view embeddedPicture(int resourceId);
 // The resource of a layout picture; 0 for Picture::None.
 int pictureResource(Picture picture);
 
-// A picture file drawn at the size it is shown.
+// A picture file drawn at the size it is shown: its pixels, and a GDI+ bitmap over
+// them to draw it with. Moving it keeps the bitmap over the same pixels.
 struct ShownPicture final {
-  std::unique_ptr<Gdiplus::Bitmap> bitmap;  // premultiplied ARGB at the size asked for
+  std::vector<std::uint32_t> pixels;        // premultiplied ARGB, top row first
+  std::unique_ptr<Gdiplus::Bitmap> bitmap;  // size.width x size.height, over pixels
+  Size size;                                // the size it is shown at
   Size own;                                 // the picture's own size in the file
+
+  explicit operator bool() const { return bitmap != nullptr; }
 };
 
 // Decodes a whole JPEG or PNG file and draws it at this size with high-quality
@@ -37,6 +44,9 @@ struct ShownPicture final {
 // bytes that are not an image, a cut-off file, an empty size, or when GDI+ is not
 // running; never throws.
 ShownPicture pictureAtSize(std::string_view file, Size size);
+// A picture drawn before, from the bytes of its pixels (size.width x size.height x 4,
+// premultiplied ARGB); empty when they are not that many or GDI+ is not running.
+ShownPicture pictureFromPixels(std::string_view pixelBytes, Size size, Size own);
 
 // A picture file cut to the area's proportions around its centre (the rules both
 // front ends share, layout/picture_fit.h) and drawn at the area's size with
@@ -44,6 +54,9 @@ ShownPicture pictureAtSize(std::string_view file, Size size);
 MemoryBitmap coveringPicture(std::string_view file, Size area);
 // The same from a picture decoded already; empty for none.
 MemoryBitmap coveringPicture(Gdiplus::Bitmap* picture, Size area);
+// A covering picture drawn before, from the bytes of its pixels (0x00RRGGBB); empty
+// when they are not area.width x area.height x 4.
+MemoryBitmap coveringFromPixels(std::string_view pixelBytes, Size area);
 
 // A picture file decoded on a thread of its own while the caller goes on: the
 // background's JPEG takes about as long to decode as the window takes to build. The

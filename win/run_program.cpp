@@ -9,6 +9,7 @@
 
 #include "layout/layout.h"
 #include "shell/program_start.h"
+#include "stats/program_data_file.h"
 #include "win/common_controls.h"
 #include "win/delay_load_failure.h"
 #include "win/gdiplus_session.h"
@@ -35,13 +36,26 @@ class OleSession final {
 
 }  // namespace
 
+WindowFileStore programDataStore(const Text& dataFolder) {
+  WindowFileStore store;
+  store.read = [dataFolder](const std::string& name, std::uint64_t mostBytes) {
+    return readProgramDataFile(dataFolder, Text(name), mostBytes);
+  };
+  store.write = [dataFolder](const std::string& name, std::string_view bytes) {
+    return writeProgramDataFile(dataFolder, Text(name), bytes);
+  };
+  return store;
+}
+
 int runProgram(const ProgramConstants& constants) {
   reportFailedDelayLoads();
   const OleSession ole;
   const GdiplusSession gdiplus;
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
-    return std::make_unique<ProgramWindow>(given, session);
+    // In the constants' data folder: the user's local application data, unless a test
+    // or the bench names another.
+    return std::make_unique<ProgramWindow>(given, session, programDataStore(dataFolderFor(given)));
   };
   frontEnd.reportFatal = [](const std::string& message) {
     const CommonControls6 styled;
