@@ -75,6 +75,7 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  Call un.ProgramCaches
   Call un.PlayersFiles
 SectionEnd
 
@@ -89,6 +90,19 @@ SectionEnd
     IntOp ${variable} ${variable} & 0x400
   ${EndIf}
 !macroend
+
+; What the program keeps for itself in its data folder goes with it, never through a
+; link: its pictures as drawn at each size it was shown at, and the look-ups' caches.
+; Nothing of them is the player's.
+Function un.ProgramCaches
+  !insertmacro IsLink "${DATA_FOLDER}" $0
+  ${If} $0 = 0
+    Delete "${DATA_FOLDER}\drawn-pictures-*.bin"
+    Delete "${DATA_FOLDER}\match-summaries.txt"
+    Delete "${DATA_FOLDER}\seasons.txt"
+    RMDir "${DATA_FOLDER}"
+  ${EndIf}
+FunctionEnd
 
 ; The settings file holds the player's API key, and the preset backup may be the only
 ; copy of the player's own game settings: both are removed only when the player

@@ -3,8 +3,8 @@
 # script (packaging/windows/larkbox.nsi), run under Wine: installed silently, the
 # program lands in the player's own programs folder with a Start menu entry and an entry
 # among the installed programs with its size, and its uninstaller removes all of it
-# again. The player's own files (the settings file with the API key, the preset backup)
-# stay unless the player answers 是: a silent uninstall keeps them, an uninstall answered
+# again, the program's caches in its data folder with it. The player's own files (the
+# settings file with the API key, the preset backup) stay unless the player answers 是: a silent uninstall keeps them, an uninstall answered
 # with Return (否, the default) keeps them and says so in a second box, one answered 是
 # removes them.
 #
@@ -55,6 +55,13 @@ plant_players_files() {
   printf '[Core.System]\r\nplayers=own\r\n' >"$backup/files/Engine.ini"
   (cd "$work" && mkdir -p kept && cp "$settings/larkbox.ini" "$backup/list.txt" "$backup/files/Engine.ini" kept/)
 }
+# What the program keeps for itself: drawn pictures and the look-ups' caches.
+plant_program_caches() {
+  mkdir -p "$(dirname "$backup")"
+  for cache in drawn-pictures-621x742.bin drawn-pictures-932x1113.bin match-summaries.txt seasons.txt; do
+    printf 'kept by larkbox\n' >"$(dirname "$backup")/$cache"
+  done
+}
 players_files_kept() {
   cmp -s "$settings/larkbox.ini" "$work/kept/larkbox.ini" && cmp -s "$backup/list.txt" "$work/kept/list.txt" &&
     cmp -s "$backup/files/Engine.ini" "$work/kept/Engine.ini"
@@ -65,6 +72,8 @@ program_removed() {
   [ ! -e "$installed" ] || fail "$1: left behind: $(ls "$installed")"
   [ ! -e "$menu/云雀盒.lnk" ] || fail "$1: the Start menu entry is left"
   if bash "$runner" reg query "$key" >/dev/null 2>&1; then fail "$1: the installed-programs entry is left"; fi
+  left=$(find "$(dirname "$backup")" -maxdepth 1 -type f 2>/dev/null || true)
+  [ -z "$left" ] || fail "$1: the program's caches are left: $left"
 }
 
 # Tells what a step showed when it failed nothing.
@@ -75,6 +84,7 @@ passed() {
 
 # Silently: _?= runs the uninstaller in place, so the call returns when it is done.
 plant_players_files
+plant_program_caches
 bash "$runner" "$uninstaller" /S "_?=$local_folder\\Programs\\larkbox"
 program_removed "silent uninstall"
 players_files_kept || fail "a silent uninstall removed the player's settings or backup"
@@ -127,6 +137,7 @@ players_files_kept || fail "an uninstall answered 否 removed the player's setti
 passed "uninstalled, 否: the program gone, the player's settings and backup kept and named"
 
 install
+plant_program_caches
 uninstall_answering y
 program_removed "uninstall answered 是"
 [ ! -e "$settings" ] || fail "uninstall answered 是: left $(find "$settings")"
