@@ -42,12 +42,12 @@
 #include <string>
 #include <vector>
 
+#include "layout/drawn_picture_cache.h"
 #include "layout/layout.h"
 #include "layout/picture_fit.h"
 #include "layout/window_controls.h"
 #include "layout/window_events.h"
 #include "layout/window_fit.h"
-#include "win/drawn_picture_cache.h"
 #include "win/fonts.h"
 #include "win/memory_bitmap.h"
 #include "win/pictures.h"

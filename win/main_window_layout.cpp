@@ -162,12 +162,12 @@ void MainWindow::keepDrawnPictures() {
   if (!background_.empty()) {
     // The background's own size is not shown anywhere: its drawing's size stands for it.
     pictures.push_back(
-        {backgroundKey(), size,
+        {backgroundKey(), size, 0,
          bytesOf(background_.pixels(), background_.bytes() / sizeof(std::uint32_t))});
   }
   const auto add = [&](int resource, std::string_view file, const ShownPicture& shown) {
     if (resource == 0 || !shown) return;
-    pictures.push_back({drawnPictureKey(resource, file, shown.size), shown.own,
+    pictures.push_back({drawnPictureKey(resource, file, shown.size), shown.own, 0,
                         bytesOf(shown.pixels.data(), shown.pixels.size())});
   };
   add(LARKBOX_PICTURE_TITLE_ICON, embeddedPicture(LARKBOX_PICTURE_TITLE_ICON), titleIcon_);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "layout/layout.h"
+#include "shell/program_data_store.h"
 #include "shell/program_start.h"
-#include "stats/program_data_file.h"
 #include "win/common_controls.h"
 #include "win/delay_load_failure.h"
 #include "win/gdiplus_session.h"
@@ -35,17 +35,6 @@ class OleSession final {
 };
 
 }  // namespace
-
-WindowFileStore programDataStore(const Text& dataFolder) {
-  WindowFileStore store;
-  store.read = [dataFolder](const std::string& name, std::uint64_t mostBytes) {
-    return readProgramDataFile(dataFolder, Text(name), mostBytes);
-  };
-  store.write = [dataFolder](const std::string& name, std::string_view bytes) {
-    return writeProgramDataFile(dataFolder, Text(name), bytes);
-  };
-  return store;
-}
 
 int runProgram(const ProgramConstants& constants) {
   reportFailedDelayLoads();

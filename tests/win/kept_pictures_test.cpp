@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "layout/drawn_pictures_file.h"
+#include "shell/program_data_store.h"
 #include "test_files.h"
 #include "tests/win/window_test_support.h"
-#include "win/drawn_pictures_file.h"
 #include "win/gdiplus_session.h"
 #include "win/main_window.h"
 #include "win/memory_bitmap.h"
-#include "win/run_program.h"
 
 namespace larkbox::win {
 namespace {

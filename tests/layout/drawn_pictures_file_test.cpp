@@ -1,13 +1,13 @@
-// The file of kept drawings as bytes (win/drawn_pictures_file.h): what goes in comes
+// The file of kept drawings as bytes (layout/drawn_pictures_file.h): what goes in comes
 // back, and a file that is not wholly of the format gives nothing at all.
-#include "win/drawn_pictures_file.h"
+#include "layout/drawn_pictures_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace larkbox::win {
+namespace larkbox {
 namespace {
 
 std::string pixelsOf(Size size, char fill) {
@@ -29,8 +29,8 @@ TEST(DrawnPicturesFile, WhatGoesInComesBack) {
   const std::string background = pixelsOf({3, 2}, '\x11');
   const std::string icon = pixelsOf({1, 1}, '\x22');
   const std::vector<DrawnPicture> pictures = {
-      {drawnPictureKey(101, "jpeg bytes", {3, 2}), {3, 2}, background},
-      {drawnPictureKey(102, "png bytes", {1, 1}), {36, 36}, icon},
+      {drawnPictureKey(101, "jpeg bytes", {3, 2}), {3, 2}, 0, background},
+      {drawnPictureKey(102, "png bytes", {1, 1}), {36, 36}, 6, icon},
   };
   const std::string file = drawnPicturesFile(pictures);
   const std::vector<DrawnPicture> read = drawnPicturesIn(file);
@@ -39,6 +39,7 @@ TEST(DrawnPicturesFile, WhatGoesInComesBack) {
     SCOPED_TRACE(i);
     EXPECT_EQ(read[i].key, pictures[i].key);
     EXPECT_EQ(read[i].own, pictures[i].own);
+    EXPECT_EQ(read[i].format, pictures[i].format);
     EXPECT_EQ(read[i].pixels, pictures[i].pixels);
   }
   // No pictures at all is a file too.
@@ -47,10 +48,12 @@ TEST(DrawnPicturesFile, WhatGoesInComesBack) {
 }
 
 TEST(DrawnPicturesFile, APictureWhosePixelsDoNotFitItsSizeIsLeftOut) {
+  const std::string halfTheRows = pixelsOf({2, 1}, 'x');
+  const std::string onePixel = pixelsOf({1, 1}, 'y');
   const std::vector<DrawnPicture> pictures = {
-      {drawnPictureKey(101, "a", {2, 2}), {2, 2}, pixelsOf({2, 1}, 'x')},
-      {drawnPictureKey(102, "b", {0, 2}), {2, 2}, ""},
-      {drawnPictureKey(103, "c", {1, 1}), {1, 1}, pixelsOf({1, 1}, 'y')},
+      {drawnPictureKey(101, "a", {2, 2}), {2, 2}, 0, halfTheRows},
+      {drawnPictureKey(102, "b", {0, 2}), {2, 2}, 0, ""},
+      {drawnPictureKey(103, "c", {1, 1}), {1, 1}, 0, onePixel},
   };
   const std::vector<DrawnPicture> read = drawnPicturesIn(drawnPicturesFile(pictures));
   ASSERT_EQ(read.size(), 1U);
@@ -60,9 +63,11 @@ TEST(DrawnPicturesFile, APictureWhosePixelsDoNotFitItsSizeIsLeftOut) {
 // Cut anywhere, the file gives nothing: a later start draws everything afresh rather
 // than show half a picture.
 TEST(DrawnPicturesFile, ACutFileGivesNothing) {
+  const std::string first = pixelsOf({2, 3}, 'x');
+  const std::string second = pixelsOf({1, 2}, 'y');
   const std::vector<DrawnPicture> pictures = {
-      {drawnPictureKey(101, "a", {2, 3}), {2, 3}, pixelsOf({2, 3}, 'x')},
-      {drawnPictureKey(102, "b", {1, 2}), {5, 5}, pixelsOf({1, 2}, 'y')},
+      {drawnPictureKey(101, "a", {2, 3}), {2, 3}, 0, first},
+      {drawnPictureKey(102, "b", {1, 2}), {5, 5}, 0, second},
   };
   const std::string file = drawnPicturesFile(pictures);
   const std::size_t firstPictureEnd = file.size() - (32 + 8);
@@ -86,7 +91,6 @@ TEST(DrawnPicturesFile, AFileNotOfTheFormatGivesNothing) {
       {"no first line", whole.substr(25)},
       {"first line without its end", "larkbox drawn pictures 1"},
       {"a byte left over", whole + "z"},
-      {"the reserved number set", oneHeading({101, 10, 7, 1, 1, 4, 4, 1}, 4)},
       {"no width", oneHeading({101, 10, 7, 0, 1, 4, 4, 0}, 0)},
       {"no own height", oneHeading({101, 10, 7, 1, 1, 4, 0, 0}, 4)},
       {"a side beyond any int", oneHeading({101, 10, 7, 0x80000000u, 1, 4, 4, 0}, 4)},
@@ -116,4 +120,4 @@ TEST(DrawnPicturesFile, TheKeyFollowsTheFileAndTheSize) {
 }
 
 }  // namespace
-}  // namespace larkbox::win
+}  // namespace larkbox

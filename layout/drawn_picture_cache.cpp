@@ -1,10 +1,10 @@
-#include "win/drawn_picture_cache.h"
+#include "layout/drawn_picture_cache.h"
 
 #include <memory>
 #include <system_error>
 #include <utility>
 
-namespace larkbox::win {
+namespace larkbox {
 
 DrawnPictureCache::DrawnPictureCache(WindowFileStore store) : store_(std::move(store)) {}
 
@@ -36,12 +36,16 @@ void DrawnPictureCache::release() {
 }
 
 void DrawnPictureCache::keep(Size window, std::span<const DrawnPicture> pictures) {
+  if (store_.write) keep(window, drawnPicturesFile(pictures));
+}
+
+void DrawnPictureCache::keep(Size window, std::string bytes) {
   if (!store_.write) return;
   if (writing_.valid()) writing_.wait();
   // What this size's file holds from now on: the next find for it reads it again.
   if (readFor_ == window) readFor_.reset();
   const auto write = [store = store_, name = drawnPicturesFileName(window),
-                      file = std::make_shared<const std::string>(drawnPicturesFile(pictures))] {
+                      file = std::make_shared<const std::string>(std::move(bytes))] {
     // A file that cannot be written costs the next start its drawing, nothing more.
     store.write(name, *file);
   };
@@ -53,4 +57,4 @@ void DrawnPictureCache::keep(Size window, std::span<const DrawnPicture> pictures
   }
 }
 
-}  // namespace larkbox::win
+}  // namespace larkbox

@@ -1,11 +1,11 @@
-#include "win/drawn_pictures_file.h"
+#include "layout/drawn_pictures_file.h"
 
 #include <zlib.h>
 
 #include <array>
 #include <limits>
 
-namespace larkbox::win {
+namespace larkbox {
 namespace {
 
 constexpr std::string_view kFirstLine = "larkbox drawn pictures 1\n";
@@ -70,7 +70,7 @@ std::string drawnPicturesFile(std::span<const DrawnPicture> pictures) {
         static_cast<std::uint32_t>(key.shown.height),
         static_cast<std::uint32_t>(picture.own.width),
         static_cast<std::uint32_t>(picture.own.height),
-        0};
+        picture.format};
     for (const std::uint32_t number : numbers) putNumber(out, number);
     out += picture.pixels;
   }
@@ -85,20 +85,21 @@ std::vector<DrawnPicture> drawnPicturesIn(std::string_view bytes) {
     std::array<std::uint32_t, kNumbers> numbers{};
     for (std::size_t i = 0; i < kNumbers; ++i) numbers[i] = numberAt(bytes, at + i * 4);
     at += kHeadingBytes;
-    const auto [resource, fileLength, fileCrc, width, height, ownWidth, ownHeight, reserved] =
+    const auto [resource, fileLength, fileCrc, width, height, ownWidth, ownHeight, format] =
         numbers;
     if (!plausibleSide(width) || !plausibleSide(height) || !plausibleSide(ownWidth) ||
-        !plausibleSide(ownHeight) || reserved != 0)
+        !plausibleSide(ownHeight))
       return {};
     const Size shown{static_cast<int>(width), static_cast<int>(height)};
     const std::uint64_t length = pixelBytes(shown);
     if (bytes.size() - at < length) return {};
     pictures.push_back({{static_cast<int>(resource), fileLength, fileCrc, shown},
                         {static_cast<int>(ownWidth), static_cast<int>(ownHeight)},
+                        format,
                         bytes.substr(at, static_cast<std::size_t>(length))});
     at += static_cast<std::size_t>(length);
   }
   return pictures;
 }
 
-}  // namespace larkbox::win
+}  // namespace larkbox

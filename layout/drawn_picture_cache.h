@@ -1,11 +1,12 @@
-// The window's own pictures as it drew them, kept from one start to the next. Decoding
-// the pictures and drawing them at the size shown is most of what the window's start
+// A window's own pictures as it drew them, kept from one start to the next. Decoding
+// the pictures and drawing them at the size shown is much of what a window's start
 // costs beyond its texts (under Wine, whose GDI+ draws pixel by pixel, more than all
-// the rest together); reading the drawn pixels back costs about a millisecond. The
-// first start at a size draws them and keeps them; every later one at that size reads
-// them. The file (drawn_pictures_file.h) lives where the program keeps its data (the
-// store the window is given); a picture file that changed, a file that is damaged or
-// of another drawing, or no store at all, and the window draws as on a first start.
+// the rest together; under Qt a second core's worth of decoding); reading the drawn
+// pixels back costs about a millisecond. The first start at a size draws them and keeps
+// them; every later one at that size reads them. The file (drawn_pictures_file.h) lives
+// where the program keeps its data (the store the window is given); a picture file
+// that changed, a file that is damaged or of another drawing, or no store at all, and
+// the window draws as on a first start. One thread at a time may use a cache.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/drawn_pictures_file.h"
 #include "layout/picture_fit.h"
-#include "win/drawn_pictures_file.h"
 
-namespace larkbox::win {
+namespace larkbox {
 
 // Where the window keeps files of its own between starts. read gives a file's bytes,
 // nothing when there is no such file or it holds more than mostBytes; write puts the
@@ -50,6 +51,8 @@ class DrawnPictureCache final {
   // kept for it: the bytes are put together here and written on a thread of their own
   // (the store flushes them to the disk). Nothing when there is no store.
   void keep(Size window, std::span<const DrawnPicture> pictures);
+  // The same with the file's bytes put together already (drawnPicturesFile).
+  void keep(Size window, std::string file);
 
  private:
   WindowFileStore store_;
@@ -59,4 +62,4 @@ class DrawnPictureCache final {
   std::future<void> writing_;
 };
 
-}  // namespace larkbox::win
+}  // namespace larkbox
