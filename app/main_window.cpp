@@ -66,10 +66,11 @@ void translucentGround(QWidget* widget, QPalette::ColorRole role, int alpha) {
 
 }  // namespace
 
-MainWindow::MainWindow(const Text& microblogUrl, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+MainWindow::MainWindow(const Text& microblogUrl, WindowFileStore store)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), drawnPictures_(std::move(store)) {
   createSkin();
-  // The pictures decode on a thread of their own while the controls are made.
+  // The pictures decode (or are read as kept) on a thread of their own while the
+  // controls are made.
   const qreal ratio = devicePixelRatioF();
   std::future<StartPictures> pictures = startDecodingPictures(ratio);
   createControls(microblogUrl);
@@ -349,6 +350,8 @@ void MainWindow::paintEvent(QPaintEvent* /*event*/) {
     painted_ = true;
     // After the controls above the background have painted too.
     if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+    if (std::exchange(picturesToKeep_, false))
+      QTimer::singleShot(0, this, [this] { keepStartPictures(); });
   }
 }
 

@@ -32,8 +32,10 @@ class MainWindow final : public QWidget, public EventBoundWindow {
 
  public:
   // Builds the window hidden, with every control of the layout. The microblog address
-  // (GBK) goes into the about page's line.
-  explicit MainWindow(const Text& microblogUrl, QWidget* parent = nullptr);
+  // (GBK) goes into the about page's line. The pictures it shows from the start are
+  // kept in the store as drawn and read back from it at the next start
+  // (layout/drawn_picture_cache.h); with none, they are decoded at every start.
+  explicit MainWindow(const Text& microblogUrl, WindowFileStore store = {});
   ~MainWindow() override;
 
   // WindowControls. Controls of another kind read as empty / false / 0 and ignore writes.
@@ -89,9 +91,11 @@ class MainWindow final : public QWidget, public EventBoundWindow {
   // The background and the title icon at the device pixels they cover now.
   void loadSkinPictures();
   // decodeStartPictures for the window's size at this pixel ratio.
-  std::future<StartPictures> startDecodingPictures(qreal ratio) const;
+  std::future<StartPictures> startDecodingPictures(qreal ratio);
   // The pictures decoded at start (decodeStartPictures) into the skin and the boxes.
   void showStartPictures(StartPictures pictures, qreal ratio);
+  // The start pictures as the window shows them now, kept for its size.
+  void keepStartPictures();
   // A rectangle of the layout as the window shows it.
   QRect shown(const Rect& layoutRect) const;
   void createControls(const Text& microblogUrl);
@@ -108,6 +112,11 @@ class MainWindow final : public QWidget, public EventBoundWindow {
   qreal picturesRatio_ = 0;  // the device pixel ratio the pictures below are read for
   QPixmap background_;
   QPixmap icon_;
+  // The start pictures kept between starts, and whether this start drew them, to be
+  // kept once the window has painted (the window's icon as it was decoded, with them).
+  DrawnPictureCache drawnPictures_;
+  bool picturesToKeep_ = false;
+  QImage windowIcon_;
   bool destroying_ = false;
   bool painted_ = false;
   std::function<void()> afterFirstPaint_;

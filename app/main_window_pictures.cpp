@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/controls.h"
+#include "app/kept_start_pictures.h"
 
 namespace larkbox::app {
 namespace {
@@ -16,13 +17,20 @@ QSize devicePixels(QSizeF logical, qreal ratio) { return (logical * ratio).toSiz
 
 }  // namespace
 
-std::future<StartPictures> MainWindow::startDecodingPictures(qreal ratio) const {
+std::future<StartPictures> MainWindow::startDecodingPictures(qreal ratio) {
   return decodeStartPictures(devicePixels(size(), ratio),
-                             devicePixels(shown(windowLayout().titleIcon).size(), ratio));
+                             devicePixels(shown(windowLayout().titleIcon).size(), ratio),
+                             &drawnPictures_);
 }
 
 void MainWindow::showStartPictures(StartPictures pictures, qreal ratio) {
   picturesRatio_ = ratio;
+  // The kept file's bytes are no longer needed; what this start drew is kept after the
+  // first paint, from the pixmaps (which share their pixels with the images they were
+  // made from), so that putting the file together costs the start nothing.
+  drawnPictures_.release();
+  picturesToKeep_ = pictures.toKeep;
+  windowIcon_ = pictures.windowIcon;
   background_ = QPixmap::fromImage(std::move(pictures.background));
   background_.setDevicePixelRatio(ratio);
   icon_ = QPixmap::fromImage(std::move(pictures.titleIcon));
@@ -43,6 +51,23 @@ void MainWindow::loadSkinPictures() {
   icon_ = QPixmap::fromImage(readPictureAtSize(
       titleIconPath(), devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
   icon_.setDevicePixelRatio(ratio);
+}
+
+void MainWindow::keepStartPictures() {
+  const qreal ratio = picturesRatio_;
+  StartPictures pictures;
+  pictures.background = background_.toImage();
+  pictures.titleIcon = icon_.toImage();
+  pictures.windowIcon = windowIcon_;
+  for (const ControlRow& row : layoutTable()) {
+    auto* box = row.picture != Picture::None ? qobject_cast<PictureBox*>(control(row.id)) : nullptr;
+    if (box != nullptr) pictures.plates[row.picture] = box->pixmap().toImage();
+  }
+  const QSize window = devicePixels(size(), ratio);
+  drawnPictures_.keep(
+      {window.width(), window.height()},
+      keptStartPicturesFile(std::move(pictures), window,
+                            devicePixels(shown(windowLayout().titleIcon).size(), ratio)));
 }
 
 qint64 MainWindow::heldPictureBytes() const {

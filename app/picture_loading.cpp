@@ -7,6 +7,7 @@
 #include <QRect>
 #include <cstdlib>
 
+#include "app/kept_start_pictures.h"
 #include "layout/picture_fit.h"
 
 namespace larkbox::app {
@@ -124,11 +125,14 @@ QImage inPixmapFormat(QImage picture) {
 
 }  // namespace
 
-std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize) {
+std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize,
+                                               DrawnPictureCache* kept) {
   const int windowCore = sched_getcpu();
-  return std::async(std::launch::async, [backgroundSize, titleIconSize, windowCore] {
+  return std::async(std::launch::async, [backgroundSize, titleIconSize, windowCore, kept] {
     moveOffCore(windowCore);
     StartPictures pictures;
+    if (kept != nullptr && takeKeptStartPictures(*kept, backgroundSize, titleIconSize, pictures))
+      return pictures;
     pictures.background = readCoveringPicture(backgroundPicturePath(), backgroundSize);
     pictures.titleIcon = readPictureAtSize(titleIconPath(), titleIconSize);
     pictures.windowIcon = QImage(titleIconPath(), "PNG");
@@ -137,6 +141,7 @@ std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize title
       if (row.picture != Picture::None && !pictures.plates.contains(row.picture))
         pictures.plates[row.picture] = inPixmapFormat(QImage(picturePath(row.picture), "PNG"));
     }
+    pictures.toKeep = kept != nullptr;
     return pictures;
   });
 }

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 
+#include "layout/drawn_picture_cache.h"
 #include "layout/layout.h"
 
 namespace larkbox::app {
@@ -39,11 +40,17 @@ struct StartPictures final {
   QImage titleIcon;                  // readPictureAtSize at the size asked for
   QImage windowIcon;                 // the title icon's file at its own size
   std::map<Picture, QImage> plates;  // every picture of the layout table at its own size
+  // Drawn from their files while there is a cache to keep them in: the window keeps
+  // them once it is on screen.
+  bool toKeep = false;
 };
 
 // Decodes the start pictures on a thread of their own (Qt's image readers are
 // reentrant), on another core than the caller's where the process has one, so that the
-// window makes its controls and loads its fonts meanwhile.
-std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize);
+// window makes its controls and loads its fonts meanwhile. With a cache, that thread
+// takes them from it instead when it keeps every one of them for these sizes
+// (kept_start_pictures.h); the caller leaves the cache alone until the result is taken.
+std::future<StartPictures> decodeStartPictures(QSize backgroundSize, QSize titleIconSize,
+                                               DrawnPictureCache* kept = nullptr);
 
 }  // namespace larkbox::app

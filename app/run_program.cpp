@@ -6,6 +6,7 @@
 
 #include "app/program_window.h"
 #include "layout/layout.h"
+#include "shell/program_data_store.h"
 #include "shell/program_start.h"
 
 namespace larkbox::app {
@@ -13,7 +14,9 @@ namespace larkbox::app {
 int runProgram(const ProgramConstants& constants) {
   FrontEnd frontEnd;
   frontEnd.buildWindow = [](const ProgramConstants& given, LookUpSession& session) {
-    return std::make_unique<ProgramWindow>(given, session);
+    // Its pictures kept in the constants' data folder: the user's own, unless a test
+    // or the bench names another.
+    return std::make_unique<ProgramWindow>(given, session, programDataStore(dataFolderFor(given)));
   };
   frontEnd.reportFatal = [](const std::string& message) {
     const std::string_view title = windowLayout().title;
