@@ -3,12 +3,17 @@
 // runs to its end (exit handlers included) and returns its exit code.
 //
 //   larkbox_startup_probe [--image-host refusing|silent] [--hanging-look-up]
+//                         [--data-folder DIR [--keep]]
 //
 // --image-host: the default avatar's host refuses at once (a closed loopback port,
 // the default) or accepts and never says a word (a slow or blocked image network).
 // --hanging-look-up: after the first paint, a look-up is started against a service
 // that accepts and never answers, and the delay of events posted to the window's
 // thread is measured while it hangs ("posted-delay-ms <median> <max>").
+// --data-folder: stands for the user's data folder, where the window keeps its pictures
+// as drawn (an empty folder is a first start); without it, the window keeps none.
+// --keep: the window stays up a second after the measure (LARKBOX_BENCH_HOLD_MS), so
+// that what it drew is kept for the starts after.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,11 +120,16 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   bool silentImageHost = false;
   bool hangingLookUp = false;
+  std::string dataFolder;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--image-host") == 0 && i + 1 < argc) {
       silentImageHost = std::strcmp(argv[++i], "silent") == 0;
     } else if (std::strcmp(argv[i], "--hanging-look-up") == 0) {
       hangingLookUp = true;
+    } else if (std::strcmp(argv[i], "--data-folder") == 0 && i + 1 < argc) {
+      dataFolder = argv[++i];
+    } else if (std::strcmp(argv[i], "--keep") == 0) {
+      qputenv("LARKBOX_BENCH_HOLD_MS", "1000");
     }
   }
   larkbox::bench::FirstPaintReporter reporter([hangingLookUp] {
@@ -136,5 +146,7 @@ int main(int argc, char* argv[]) {
   constants.statsServiceHost = hangingLookUp ? silent : "127.0.0.1:1";
   constants.imageNetworkHost = silentImageHost ? silent : "127.0.0.1:1";
   constants.settingsFolder = std::string();  // no API key, so the look-up stays on those hosts
+  // Never the machine's own data folder: a folder of the bench's, or none at all.
+  constants.dataFolder = larkbox::Text(dataFolder);
   return larkbox::app::runProgram(constants);
 }
