@@ -1,7 +1,8 @@
 // The window's start pictures as drawn, kept from one start to the next
 // (layout/drawn_picture_cache.h): taken from the kept file when every one of them is
-// there for this size, and the file of those drawn put together otherwise. Runs on the
-// thread that decodes the start pictures (picture_loading.h).
+// there for this size (on the thread that decodes the start pictures,
+// picture_loading.h), and the file of those a start drew put together (on the window's
+// thread, once it has painted).
 #pragma once
 
 #include <QSize>

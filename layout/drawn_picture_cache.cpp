@@ -35,10 +35,6 @@ void DrawnPictureCache::release() {
   std::string().swap(bytes_);
 }
 
-void DrawnPictureCache::keep(Size window, std::span<const DrawnPicture> pictures) {
-  if (store_.write) keep(window, drawnPicturesFile(pictures));
-}
-
 void DrawnPictureCache::keep(Size window, std::string bytes) {
   if (!store_.write) return;
   if (writing_.valid()) writing_.wait();

@@ -13,7 +13,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +46,9 @@ class DrawnPictureCache final {
   // Frees the file read, once the pictures are copied out of it.
   void release();
 
-  // Keeps these pictures as the ones of a window of this size, in place of what was
-  // kept for it: the bytes are put together here and written on a thread of their own
-  // (the store flushes them to the disk). Nothing when there is no store.
-  void keep(Size window, std::span<const DrawnPicture> pictures);
-  // The same with the file's bytes put together already (drawnPicturesFile).
+  // Keeps a file's bytes (drawnPicturesFile's) as the pictures of a window of this
+  // size, in place of what was kept for it, written on a thread of their own (the store
+  // flushes them to the disk). Nothing when there is no store.
   void keep(Size window, std::string file);
 
  private:

@@ -6,25 +6,25 @@
 
 #include <utility>
 
+#include "layout/drawn_picture_cache.h"
 #include "shell/program_start.h"
 #include "shell/window_bindings.h"
 
 namespace larkbox {
 
-// Window: WindowControls built from the microblog address (GBK), with raiseCreated(),
+// Window: WindowControls built from the microblog address (GBK) and the store it keeps
+// its drawn pictures in (layout/drawn_picture_cache.h), with raiseCreated(),
 // show() and runUntilDestroyed() as StartUpWindow describes them, and
 // afterFirstPaint(call), which runs call once when the window has first painted.
 template <typename Window>
 class ProgramWindowOf final : public StartUpWindow {
  public:
-  // The session must outlive the window. The window is built from the microblog
-  // address and whatever else its front end hands it. Whatever Window throws when it
-  // cannot be built goes to start-up.
-  template <typename... WindowArguments>
+  // The session must outlive the window. The program hands the window the store on
+  // its data folder; without one (the tests) the window keeps nothing. Whatever Window
+  // throws when it cannot be built goes to start-up.
   ProgramWindowOf(const ProgramConstants& constants, LookUpSession& session,
-                  WindowArguments&&... windowArguments)
-      : window_(constants.microblogUrl, std::forward<WindowArguments>(windowArguments)...),
-        bindings_(window_, constants, session) {}
+                  WindowFileStore store = {})
+      : window_(constants.microblogUrl, std::move(store)), bindings_(window_, constants, session) {}
 
   // The created event's background work (the default avatar's download) begins once
   // the window is on screen: nothing network-related is loaded before it is up.

@@ -173,7 +173,7 @@ void MainWindow::keepDrawnPictures() {
   add(LARKBOX_PICTURE_TITLE_ICON, embeddedPicture(LARKBOX_PICTURE_TITLE_ICON), titleIcon_);
   for (const Element& element : elements_)
     add(element.pictureResource, element.pictureFile.view(), element.picture);
-  drawnPictures_.keep(size, pictures);
+  drawnPictures_.keep(size, drawnPicturesFile(pictures));
 }
 
 }  // namespace larkbox::win

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "layout/layout.h"
 #include "shell/program_data_store.h"
 #include "tests/app/offline_constants.h"
+#include "tests/layout/counting_file_store.h"
 
 using larkbox::ControlRow;
 using larkbox::WindowFileStore;
@@ -31,19 +31,7 @@ class CountingStore final {
  public:
   CountingStore() : store_(larkbox::programDataStore(folder_.path().toStdString())) {}
 
-  WindowFileStore store() {
-    WindowFileStore counted;
-    counted.read = [this](const std::string& name, std::uint64_t mostBytes) {
-      auto bytes = store_.read(name, mostBytes);
-      if (bytes) ++readsFound;
-      return bytes;
-    };
-    counted.write = [this](const std::string& name, std::string_view bytes) {
-      ++writes;
-      return store_.write(name, bytes);
-    };
-    return counted;
-  }
+  WindowFileStore store() { return larkbox::testing::countingStore(store_, counts); }
 
   // The one kept file the window writes at the test's 621 x 742 device pixels.
   QString file() const {
@@ -52,8 +40,7 @@ class CountingStore final {
                   QString::fromStdString(larkbox::drawnPicturesFileName({621, 742})));
   }
 
-  std::atomic<int> readsFound = 0;
-  std::atomic<int> writes = 0;
+  larkbox::testing::FileStoreCounts counts;
 
  private:
   QTemporaryDir folder_;
@@ -128,15 +115,15 @@ class KeptPicturesTest : public QObject {
   void aLaterStartShowsWhatTheFirstDrewWithoutDecoding() {
     CountingStore store;
     const Shown first = startOnce(store.store());
-    QCOMPARE(store.readsFound.load(), 0);
-    QCOMPARE(store.writes.load(), 1);
+    QCOMPARE(store.counts.readsFound.load(), 0);
+    QCOMPARE(store.counts.writes.load(), 1);
     const QByteArray file = readAll(store.file());
     // The background, the title icon, the window's icon and the table's five pictures.
     QCOMPARE(larkbox::drawnPicturesIn(file.toStdString()).size(), 8U);
 
     const Shown later = startOnce(store.store());
-    QCOMPARE(store.readsFound.load(), 1);
-    QCOMPARE(store.writes.load(), 1);  // nothing decoded, nothing to keep
+    QCOMPARE(store.counts.readsFound.load(), 1);
+    QCOMPARE(store.counts.writes.load(), 1);  // nothing decoded, nothing to keep
     QCOMPARE(readAll(store.file()), file);
     compareShown(first, drawn_);
     compareShown(later, drawn_);
@@ -178,10 +165,10 @@ class KeptPicturesTest : public QObject {
     CountingStore store;
     writeAll(store.file(), bytes);
     compareShown(startOnce(store.store()), drawn_);
-    QCOMPARE(store.writes.load(), 1);
+    QCOMPARE(store.counts.writes.load(), 1);
     QCOMPARE(readAll(store.file()), whole);
     compareShown(startOnce(store.store()), drawn_);
-    QCOMPARE(store.writes.load(), 1);
+    QCOMPARE(store.counts.writes.load(), 1);
   }
 
  private:

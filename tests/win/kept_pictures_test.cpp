@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "layout/drawn_pictures_file.h"
 #include "shell/program_data_store.h"
 #include "test_files.h"
+#include "tests/layout/counting_file_store.h"
 #include "tests/win/window_test_support.h"
 #include "win/gdiplus_session.h"
 #include "win/main_window.h"
@@ -36,28 +36,13 @@ class CountingStore final {
  public:
   CountingStore() : store_(programDataStore(Text(folder_.path().string() + "\\"))) {}
 
-  WindowFileStore store() {
-    WindowFileStore counted;
-    counted.read = [this](const std::string& name, std::uint64_t mostBytes) {
-      ++reads;
-      auto bytes = store_.read(name, mostBytes);
-      if (bytes) ++readsFound;
-      return bytes;
-    };
-    counted.write = [this](const std::string& name, std::string_view bytes) {
-      ++writes;
-      return store_.write(name, bytes);
-    };
-    return counted;
-  }
+  WindowFileStore store() { return files::countingStore(store_, counts); }
 
   fs::path file(Size window) const {
     return folder_.path() / "larkbox" / drawnPicturesFileName(window);
   }
 
-  std::atomic<int> reads = 0;
-  std::atomic<int> readsFound = 0;
-  std::atomic<int> writes = 0;
+  files::FileStoreCounts counts;
 
  private:
   files::TempFolder folder_;
@@ -116,16 +101,16 @@ void expectSameShown(const Shown& shown, const Shown& expected) {
 TEST(KeptPictures, ALaterStartShowsWhatTheFirstDrewWithoutDrawing) {
   CountingStore store;
   const Shown first = startOnce(store.store());
-  EXPECT_EQ(store.readsFound, 0);
-  EXPECT_EQ(store.writes, 1);
+  EXPECT_EQ(store.counts.readsFound, 0);
+  EXPECT_EQ(store.counts.writes, 1);
   ASSERT_TRUE(fs::is_regular_file(store.file(kWindowAt96)));
   const std::string file = files::readFile(store.file(kWindowAt96));
   // The background, the title icon and the five plates and switch of the table.
   EXPECT_EQ(drawnPicturesIn(file).size(), 7U);
 
   const Shown later = startOnce(store.store());
-  EXPECT_EQ(store.readsFound, 1);
-  EXPECT_EQ(store.writes, 1);  // nothing drawn, nothing to keep
+  EXPECT_EQ(store.counts.readsFound, 1);
+  EXPECT_EQ(store.counts.writes, 1);  // nothing drawn, nothing to keep
   EXPECT_EQ(files::readFile(store.file(kWindowAt96)), file);
   expectSameShown(first, drawnAfresh());
   expectSameShown(later, drawnAfresh());
@@ -162,10 +147,10 @@ TEST(KeptPictures, ADamagedOrForeignFileIsDrawnAfreshAndPutRight) {
     fs::create_directories(store.file(kWindowAt96).parent_path());
     files::writeFile(store.file(kWindowAt96), row.bytes);
     expectSameShown(startOnce(store.store()), drawnAfresh());
-    EXPECT_EQ(store.writes, 1);
+    EXPECT_EQ(store.counts.writes, 1);
     EXPECT_EQ(files::readFile(store.file(kWindowAt96)), whole);
     expectSameShown(startOnce(store.store()), drawnAfresh());
-    EXPECT_EQ(store.writes, 1);
+    EXPECT_EQ(store.counts.writes, 1);
   }
 }
 
@@ -188,7 +173,7 @@ TEST(KeptPictures, EachSizeHasAFileOfItsOwn) {
                  reinterpret_cast<LPARAM>(&suggested));
     testing::pumpPending();
   }
-  EXPECT_EQ(store.writes, 2);
+  EXPECT_EQ(store.counts.writes, 2);
   const std::string at144 = files::readFile(store.file({932, 1113}));
   EXPECT_EQ(drawnPicturesIn(at144).size(), 7U);
   EXPECT_EQ(files::readFile(store.file(kWindowAt96)), at96);
